@@ -53,8 +53,10 @@ void extract(int format) {
     if (!info.isFT(j, "")) continue;
     int n = info.getBegEndFT(j, beg, end);
     FUZZ_CHECK(n >= 0 && n <= SeqInfo::kMaxRanges);
+    const std::string note = info.getNoteFT(j);
     for (int r = 0; r < n; r++) {
-      int idx = addFT(numFt, ft.data(), info[j], clampInt32((long long)end[r] - beg[r] + 1));
+      int idx = addFT(numFt, ft.data(), info[j], clampInt32((long long)end[r] - beg[r] + 1),
+                      note.c_str());
       FUZZ_CHECK(idx >= -1 && idx < numFt);
     }
   }

@@ -322,7 +322,7 @@ void ftInfo::printf(FILE *fout, int nSeq) const {
           100.0 * Dens / Len);
 }
 
-int addFT(int &num, ftInfo **info, const char *buf, int ftLen) {
+int addFT(int &num, ftInfo **info, const char *buf, int ftLen, const char *note) {
   const char *p;
   int layout;
   if (strncmp(buf, "FT", 2) == 0) {
@@ -335,7 +335,7 @@ int addFT(int &num, ftInfo **info, const char *buf, int ftLen) {
     layout = 3;
   }
   char name[1024];
-  makeName(p, name, layout);
+  makeName(p, name, layout, note);
   for (int k = 0; k < num; k++) {
     if (strcmp(info[k]->Name, name) == 0) {
       info[k]->add(ftLen);

@@ -67,8 +67,9 @@ class ftInfo {
 
 // Counts one range of ftLen letters of the feature line buf: the index of its type in info
 // (a new entry at num when the type is new), or -1 for SOURCE, CONFLICT, VARIANT and for a
-// new type past kMaxKeys (refused with a message). Exits 7 when memory runs out.
-int addFT(int &num, ftInfo **info, const char *buf, int ftLen);
+// new type past kMaxKeys (refused with a message). note: the line's description in today's
+// Swiss-Prot layout (SeqInfo::getNoteFT). Exits 7 when memory runs out.
+int addFT(int &num, ftInfo **info, const char *buf, int ftLen, const char *note = nullptr);
 // 1 when FT (of length len) is SOURCE, CONFLICT or VARIANT ignoring case.
 int ftIsBad(const char *FT, int len);
 // 1 when (name, num) is the query of super, 2 when it is its bank sequence, else 0.

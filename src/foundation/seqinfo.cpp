@@ -7,7 +7,7 @@
 //                    readSeq by sequence address; save
 //   names            getAC, getID, getDE, getOS
 //   keywords         isKW, hasKW, getKW, hasKWtype
-//   feature table    isFT, getBegEndFT, getLen, getCharFT, printIDDEOS
+//   feature table    isFT, getNoteFT, getBegEndFT, getLen, getCharFT, printIDDEOS
 //   feature names    makeName, updNumBra, belong
 #include "seqinfo.h"
 
@@ -120,6 +120,12 @@ bool rangeToken(const char *p, int &b, int &e) {
 bool unknownRange(const char *p) {
   const size_t n = strspn(p += strspn(p, " \t"), "0123456789<>?.");
   return memchr(p, '?', n) && memmem(p, n, "..", 2) && !p[n + strspn(p + n, " \t\r\n")];
+}
+
+// Positions of today's layout, whose description stands on a /note line of its own.
+bool todayPositions(const char *p) {
+  int b = 0, e = 0;
+  return rangeToken(p, b, e) || unknownRange(p);
 }
 
 }  // namespace
@@ -477,7 +483,7 @@ int SeqInfo::isFT(int i, const char *FT) {
     const char *text = s + 2;
     text += strspn(text, " \t");
     char name[1024];
-    makeName(text, name, 2);
+    makeName(text, name, 2, getNoteFT(i).c_str());
     return strcmp(name, FT) == 0;
   }
   if (format == kFormatGenBank) {
@@ -487,6 +493,36 @@ int SeqInfo::isFT(int i, const char *FT) {
     return strnicmp(s + 5, FT, (int)strlen(FT)) == 0;
   }
   return 0;
+}
+
+std::string SeqInfo::getNoteFT(int i) const {
+  std::string note;
+  if (i < 0 || i >= num || format != kFormatSwiss) return note;
+  const char *s = str[(size_t)i].c_str();
+  char c6 = colAt(s, 6);
+  if (!beginsI(s, "FT") || !c6 || c6 == ' ') return note;
+  s += 2 + strspn(s + 2, " \t");
+  if (!todayPositions(s + strcspn(s, " \t\r\n"))) return note;  // the older layout
+  bool open = false;
+  for (int j = i + 1; j < num; j++) {
+    const char *t = str[(size_t)j].c_str();
+    c6 = colAt(t, 6);
+    if (!beginsI(t, "FT") || (c6 && c6 != ' ')) break;  // the feature's lines end
+    t += 2 + strspn(t + 2, " \t");
+    size_t n = strlen(t);
+    while (n && (t[n - 1] == ' ' || t[n - 1] == '\t')) n--;
+    if (open) {
+      note += ' ';
+    } else {
+      if (n < 7 || strnicmp(t, "/NOTE=\"", 7) != 0) continue;  // another qualifier
+      t += 7;
+      n -= 7;
+      open = true;
+    }
+    if (n && t[n - 1] == '"') return note.append(t, n - 1);
+    note.append(t, n);
+  }
+  return note;  // a note left open ends with its feature
 }
 
 int SeqInfo::getBegEndFT(int i, int *beg, int *end) {
@@ -598,20 +634,21 @@ void SeqInfo::printIDDEOS(FILE *fout) {
   }
 }
 
-void makeName(const char *str, char *Name, int typeFT) {
+void makeName(const char *str, char *Name, int typeFT, const char *note) {
   size_t n = strcspn(str, " \t\r\n");
   if (n > 1023) n = 1023;
   memcpy(Name, str, n);
   Name[n] = 0;
   if (typeFT != 2 || strstr(str, "SIMILARITY") || !belong(Name, nameFT)) return;
   const char *p = str + n;
-  int b = 0, e = 0;
-  // Today's layout: the description is on a /note line.
-  if (rangeToken(p, b, e) || unknownRange(p)) return;
+  // Today's layout: the description is the note, read as the older layout's.
+  const bool today = todayPositions(p);
+  if (today && (!note || strstr(note, "SIMILARITY"))) return;
+  if (today) p = note;
   // The positions: at most two words of digits, '.' and the marks of an uncertain one
   // ("<1", ">35", "?"). The description after them is kept whole, even when it begins
   // with digits ("40 kDa protein").
-  for (int t = 0; t < 2; t++) {
+  for (int t = 0; !today && t < 2; t++) {
     while (*p == ' ' || *p == '\n') p++;
     const size_t w = strcspn(p, " \t\r\n");
     if (!w || strspn(p, "0123456789.<>?") < w) break;

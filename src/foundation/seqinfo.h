@@ -75,6 +75,10 @@ class SeqInfo {
   int hasKW(const char *type, const char *KW);
   // Line i starts a feature entry of key FT (any key when FT is empty).
   int isFT(int i, const char *FT);
+  // Description of today's-layout feature entry at line i: the text of its /note qualifier,
+  // continuation lines joined by a blank, quotes dropped. Empty for the older layout, other
+  // formats, and a feature without a note.
+  std::string getNoteFT(int i) const;
   // Ranges of the feature entry at line i into beg/end (room for kMaxRanges each);
   // returns their count.
   int getBegEndFT(int i, int *beg, int *end);
@@ -103,8 +107,9 @@ class SeqInfo {
 
 // Feature name of the feature text str (the text after the "FT" tag) into Name (1024 bytes):
 // the key; with typeFT 2 and a key of nameFT, the key and the words of the description
-// after the positions, joined by '_'.
-void makeName(const char *str, char *Name, int typeFT);
+// after the positions, joined by '_'. With today's positions ("a..b", "n") the description
+// is note (getNoteFT), none when it is null.
+void makeName(const char *str, char *Name, int typeFT, const char *note = nullptr);
 // Adds 1 per '(' and subtracts 1 per ')' of str; returns the new count.
 int updNumBra(const char *str, int &numBra);
 // 1 when FT equals one of the strings of the null-terminated list.

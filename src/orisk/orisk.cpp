@@ -206,9 +206,10 @@ void OriskRun::pass1() {
     for (int j = 0; j < info->getNum(); j++) {
       if (!info->isFT(j, "")) continue;
       const int n = info->getBegEndFT(j, beg, end);
+      const std::string note = info->getNoteFT(j);
       for (int r = 0; r < n; r++) {
         const int idx = addFT(numFtAll, ftAll.data(), (*info)[j],
-                              clampInt32((long long)end[r] - beg[r] + 1));
+                              clampInt32((long long)end[r] - beg[r] + 1), note.c_str());
         if (idx >= 0) ftSign.set(i, idx);
       }
     }

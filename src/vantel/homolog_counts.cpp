@@ -98,7 +98,7 @@ void Counter::countFeatures(Supermotif &sup, int len) {
       // A Swiss line names exactly one feature: try the name it is compared with.
       const char *text = (*info_)[j] + 2;
       text += strspn(text, " \t");
-      makeName(text, name, 2);
+      makeName(text, name, 2, info_->getNoteFT(j).c_str());
       if (info_->isFT(j, name)) {
         found = true;
         auto it = ftByName_.find(name);

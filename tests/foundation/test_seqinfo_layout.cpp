@@ -90,7 +90,7 @@ TEST(SwissLayouts, SameRangesAndNames) {
 
   int la = 0, lb = 0;
   int *ma = a.getCharFT("DOMAIN_KRINGLE_1", la);
-  int *mb = b.getCharFT("DOMAIN", lb);
+  int *mb = b.getCharFT("DOMAIN_Kringle_1", lb);  // the note as read, not upper-cased
   ASSERT_EQ(la, lb);
   EXPECT_EQ(std::vector<int>(ma, ma + la), std::vector<int>(mb, mb + lb));
   EXPECT_EQ(mb[24] + mb[281] - mb[23] - mb[282], 2);

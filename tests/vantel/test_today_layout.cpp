@@ -1,5 +1,6 @@
 // orisk and vantel learn and predict byte for byte the same from a tiny bank in today's Swiss-Prot
-// layout and in the older one: no label, field or position becomes a keyword or feature name.
+// layout and in the older one: no label, field or position becomes a keyword or feature name,
+// and a feature's description comes from its /note lines (wrapped ones joined).
 #include <gtest/gtest.h>
 
 #include <cstdlib>

@@ -7,8 +7,13 @@ DE            EC=1.4.1.1;
 DE   Flags: Precursor;
 OS   Anabaena sp.
 KW   Flavoprotein; FMN; Electron transport.
-FT   CHAIN         1    >35       Flavodoxin.
-FT   DOMAIN        3     30       Flavodoxin-like.
+FT   CHAIN           1..>35
+FT                   /note="Flavodoxin"
+FT                   /id="PRO_0000000001"
+FT   DOMAIN          3..30
+FT                   /note="Flavodoxin-like
+FT                   fold"
+FT                   /evidence="ECO:0000255|PROSITE-ProRule:PRU00088"
 SQ   SEQUENCE   40 AA;  4000 MW;  0000 CRC32;
      SKLHDDKVMK NPGIISDWDY QQCRNASKFY MYITFEPLCT
 //
@@ -20,8 +25,12 @@ DE     RecName: Full=Flavodoxin short chain;
 DE   Flags: Fragment;
 OS   Anabaena sp.
 KW   Flavoprotein; FMN.
-FT   CHAIN        <1     40       Flavodoxin.
-FT   DOMAIN        3     30       Flavodoxin-like.
+FT   CHAIN           <1..40
+FT                   /note="Flavodoxin"
+FT   DOMAIN          3..30
+FT                   /note="Flavodoxin-like
+FT                   fold"
+FT                   /evidence="ECO:0000255|PROSITE-ProRule:PRU00088"
 SQ   SEQUENCE   40 AA;  4000 MW;  0000 CRC32;
      DGRFKVCGAR FNWWQDLRRN ANGKGSNTCT IGHSVDMMCP
 //
@@ -34,8 +43,17 @@ DE   AltName: INN=Flavotide;
 DE   AltName: Biotech=Flavase;
 OS   Nostoc sp.
 KW   Flavoprotein.
-FT   CHAIN         1     40       Flavodoxin.
-FT   DOMAIN        ?     30       Flavodoxin-like.
+FT   CHAIN           1..40
+FT                   /note="Flavodoxin"
+FT                   /evidence="ECO:0000256|ARBA:ARBA00000001,
+FT                   ECO:0000313|EMBL:CAA00001.1"
+FT   DOMAIN          ?..30
+FT                   /note="Flavodoxin-like
+FT                   fold"
+FT                   /evidence="ECO:0000255|PROSITE-ProRule:PRU00088"
+FT   ACT_SITE        15
+FT                   /evidence="ECO:0000255"
+FT                   /note="Proton acceptor."
 SQ   SEQUENCE   40 AA;  4000 MW;  0000 CRC32;
      MELKVDLRRL TEWALHSVVE AWCNHLYECV QQRAGNAYHI
 //
@@ -45,7 +63,14 @@ DE   RecName: Full=Opsin Rh2;
 DE            Short=Rh2;
 OS   Drosophila sp.
 KW   Photoreceptor; Vision.
-FT   CHAIN         1     40       Opsin Rh2.
+FT   CHAIN           1..40
+FT                   /note="Opsin
+FT                   Rh2"
+FT                   /id="PRO_0000000004"
+FT   SITE            20..21
+FT                   /note="Cleavage
+FT   DOMAIN          5..9
+FT                   /note="SIMILARITY TO X"
 SQ   SEQUENCE   40 AA;  4000 MW;  0000 CRC32;
      PHMPDNCGDD LIFRYSEIYN KASGLVRHQL HTFMWCIESY
 //
@@ -55,7 +80,10 @@ DE   RecName: Full=Opsin Rh3;
 DE   AltName: Full=Ocellar opsin;
 OS   Drosophila sp.
 KW   Photoreceptor; Vision.
-FT   CHAIN        <1    >40       Opsin Rh3.
+FT   CHAIN           <1..>40
+FT                   /note="Opsin Rh3"
+FT   CHAIN           30..40
+FT                   /id="PRO_0000000005"
 SQ   SEQUENCE   40 AA;  4000 MW;  0000 CRC32;
      YYDIQMLCFE PDNHGVAGRC WYTRYCIKVH EVYVRNMTHP
 //

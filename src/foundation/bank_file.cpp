@@ -66,6 +66,20 @@ FILE *openInput(const char *path, const char *mode) {
   return f;
 }
 
+int refuseStream(const char *what, const char *path) {
+  struct stat st;
+  if (!path || stat(path, &st) != 0) return 0;
+  const char *kind = S_ISFIFO(st.st_mode) ? "pipe"
+                     : S_ISSOCK(st.st_mode) ? "socket"
+                     : S_ISCHR(st.st_mode)  ? "device"
+                                            : nullptr;
+  if (!kind) return 0;
+  printf("\n %s file %s is a %s, not a regular file: it can't be indexed or read twice; save it "
+         "to a file first",
+         what, path, kind);
+  return 1;
+}
+
 int fileKind(FILE *f) {
   const off_t pos = ftello(f);
   rewind(f);

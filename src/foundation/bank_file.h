@@ -37,6 +37,14 @@ int wouldOverwrite(const char *what, const char *out, const char *in);
 // directory (which fopen would open on Linux). The caller closes the file.
 FILE *openInput(const char *path, const char *mode = "rb");
 
+// 1, after the message "\n <what> file <path> is a <pipe|socket|device>, not a regular file: it
+// can't be indexed or read twice; save it to a file first", when path names a FIFO (a pipe,
+// /dev/stdin from a pipe, a shell's <(...)), a socket or a character device (a terminal):
+// such an input gives its bytes once, and the programs read theirs more than once. 0
+// otherwise (a regular file or a block device; a directory, a missing file or a null name,
+// left to the opener). Nothing is opened, so a FIFO without a writer does not hang.
+int refuseStream(const char *what, const char *path);
+
 // What the first bytes of a file say before any format is looked for.
 enum FileKind {
   kKindText = 0,  // nothing against reading it as text

@@ -126,6 +126,9 @@ int OriskRun::readInputs(int kind) {
     printf("\n Can't read thesaurus %s", opt.meshPath);
     return kOriskNoThesaurus;
   }
+  // The learning pass reads the motif file once more.
+  if (refuseStream("Motif", motFname))
+    return kind == kRangeEstimate ? kOriskNoPowFile : kOriskNoMotifFile;
   FILE *f = openInput(motFname);
   if (!f) {
     if (kind == kRangeEstimate)

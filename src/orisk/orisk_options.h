@@ -14,10 +14,10 @@ extern const char kPowUsageText[];
 enum OriskCode {
   kOriskDone = 0,
   kOriskUsage = 1,         // also for a partial or unusable power range
-  kOriskNoMotifFile = 2,   // the motif file can't be opened
+  kOriskNoMotifFile = 2,   // the motif file can't be opened, or is a pipe
   kOriskNoStatFile = 3,    // the statistics or column file can't be created, or would
                            // overwrite a file the run reads
-  kOriskNoPowFile = 4,     // exit code: the motif file can't be opened for the estimation
+  kOriskNoPowFile = 4,     // the motif file can't be opened (or is a pipe) for the estimation
   kOriskNoSupermotif = 5,  // the motif file holds no supermotif
   kOriskNoThesaurus = 6,   // the thesaurus of -M can't be read
   kOriskNoEntry = 10,      // not one entry of the list could be read

@@ -235,6 +235,8 @@ int run_plevit(int argc, char **argv) {
   const char *reportName = argv[arg + 1];
 
   Files files;
+  // The motif file is checked whole, then read and read again for each query block.
+  if (refuseStream("Motif", motifName)) return kPlevitNoMotifFile;
   files.motif = openInput(motifName);
   if (!files.motif) {
     printf("\n Can't open Motif file %s", motifName);

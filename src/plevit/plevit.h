@@ -10,7 +10,7 @@ extern const char kPlevitUsageText[];
 enum PlevitCode {
   kPlevitDone = 0,
   kPlevitUsage = 1,
-  kPlevitNoMotifFile = 2,   // the motif file can't be opened (or is a directory)
+  kPlevitNoMotifFile = 2,   // the motif file can't be opened (or is a directory or a pipe)
   kPlevitNoSupermotif = 3,  // the motif file holds no supermotif, or a block cut short
   kPlevitNoBase = 4,        // the bank or query file of the first supermotif can't be opened
   kPlevitNoResultFile = 5,  // the report can't be created, or would overwrite a file read

@@ -106,6 +106,12 @@ int run_search(int argc, char **argv) {
     freeList(base_list);
     return kSearchBlankInQueryPath;
   }
+  // The queries are read ahead (format, molecule type, need of a genetic code) before they
+  // are searched, and later programs fetch them by number: a pipe would lose the first ones.
+  if (refuseStream("Query", initSeqName)) {
+    freeList(base_list);
+    return kSearchBadQueryFile;
+  }
   SeqBase querBase(initSeqName);
   if (!querBase.valid()) {
     printf("\n File %s with query sequences is invalid", initSeqName);

@@ -9,7 +9,7 @@ enum SearchReturn {
   kSearchBadParamFile = -3,     // the parameter file can't be loaded
   kSearchNoBankList = -4,       // the bank list can't be opened
   kSearchEmptyBankList = -5,    // the bank list holds no line
-  kSearchBadQueryFile = -6,     // the query file is not a valid bank
+  kSearchBadQueryFile = -6,     // the query file is not a valid bank, or is a pipe
   kSearchNoResultFile = -7,     // the result file can't be created
   kSearchBlankInQueryPath = -8, // a motif file can't carry the query path
 };

@@ -268,6 +268,8 @@ int scanBlocks(FILE *f, std::vector<std::string> &paths, std::string &firstQuery
 // Reads the input file. 0, or kTervexNoInput / kTervexUnknownInput / kTervexBadSubBase after
 // the message.
 int readInput(const char *inputName, Input &in) {
+  // The input is read several times (its kind, its blocks, its list; Reduce and Shorten again).
+  if (refuseStream("Motif or SubBase", inputName)) return kTervexNoInput;
   FILE *f = openInput(inputName);
   if (!f) {
     printf("\n Can't open file with motifs %s", inputName);

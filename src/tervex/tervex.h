@@ -33,7 +33,7 @@ enum TervexCode {
   kTervexUsage = 1,
   kTervexNoParamFile = 2,
   kTervexBadSubBase = 3,     // a SubBase file that yields no sequence
-  kTervexNoInput = 4,
+  kTervexNoInput = 4,        // the input can't be opened, or is a pipe
   kTervexUnknownInput = 5,   // neither a motif file (no supermotif block) nor a SubBase file,
                              // or a motif file cut short
   kTervexNoResultFile = 6,   // a result or progress file would overwrite an input, or can't be made

@@ -130,6 +130,8 @@ int readInputs(const VantelOptions &opt, Inputs &in) {
   }
   if (!whole) return kVantelNoStatistics;
 
+  // The motif file is read for its list, then for its counts (and with -S for the recount).
+  if (refuseStream("Motif", opt.motFile)) return kVantelNoFile;
   if (!(in.mot = openInput(opt.motFile, "r"))) {
     printf("\n Can't open motif file %s", opt.motFile);
     return kVantelNoFile;

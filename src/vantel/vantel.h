@@ -12,7 +12,7 @@
 enum VantelCode {
   kVantelDone = 0,
   kVantelUsage = 1,
-  kVantelNoFile = 2,        // an input can't be opened, or a file can't be created
+  kVantelNoFile = 2,        // an input can't be opened (the motif file is a pipe), or a file can't be created
   kVantelNoSupermotif = 3,  // the motif file holds no supermotif: it names no query
   kVantelNoQuery = 4,
   kVantelNoStatistics = 5,  // the statistics file holds no statistics

@@ -190,6 +190,16 @@ inline std::string drain(int fd) {
   return got;
 }
 
+// A FIFO at path that a child writes text into once, as `cat f |` writes a pipe.
+struct FedFifo {
+  pid_t pid = -1;
+  FedFifo(const std::string &path, const std::string &text) {
+    if (mkfifo(path.c_str(), 0600) != 0 || (pid = fork()) < 0) abort();
+    if (pid == 0) _exit(write(open(path.c_str(), O_WRONLY), text.data(), text.size()) < 0);
+  }
+  ~FedFifo() { kill(pid, SIGKILL), waitpid(pid, nullptr, 0); }
+};
+
 // A result cut back by a full disk (limit bytes): the start of what the whole run wrote, up
 // to a block beginning with `head`, so a motif file still reads as one.
 inline void expectCutAtBlock(const std::string &cutPath, const std::string &whole, long limit,

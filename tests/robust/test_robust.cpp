@@ -114,6 +114,7 @@ TEST_F(RobustSearch, MissingEmptyDirectoryAndGarbageFiles) {
   put("mix.lst", "bank_prot.fa\nbank_nuc.fa\n");
   put("res.txt", "an earlier result\n");
   const char *noCode = "\n Can't open file with translation code (null) or can't read it";
+  FedFifo fifo(path("q.fifo"), readFile(path("queries.fa")));
   const FileRow rows[] = {
       {"missing parameter file", 0, "nope.prm", -2, "\n Can't open file with parameters nope.prm"},
       {"directory as parameter file", 0, "adir", -2, "\n Can't open file with parameters adir"},
@@ -137,6 +138,7 @@ TEST_F(RobustSearch, MissingEmptyDirectoryAndGarbageFiles) {
       {"directory as query file", 2, "adir", -6, "\n File adir with query sequences is invalid"},
       {"garbage query file", 2, "garbage", 99, "\n Unknown bank format: garbage"},
       {"gzip query file", 2, "q.fa.gz", 99, "\n Unknown bank format: q.fa.gz is gzip-compressed; decompress"},
+      {"pipe as query file", 2, "q.fifo", -6, "\n Query file q.fifo is a pipe, not a regular file: it can't be indexed or read twice; save it to a file first"},
       // Without a genetic code, a translated comparison is refused before any output.
       {"nucleic query, protein bank, no code", 0, "noe.prm list query_nuc.fa", 111, noCode},
       {"protein query, both kinds of bank, no code", 0, "noe.prm mix.lst", 111, noCode},
@@ -380,6 +382,7 @@ TEST_F(RobustPlevit, MissingEmptyDirectoryAndGarbageFiles) {
                     "     '+'      0      0      5       1000    4096000\n");
   put("dirbank.mot", "Supermotif query.dat 0 adir 0 1.00 1 query-bank\n"
                      "     '+'      0      0      5       1000    4096000\n");
+  FedFifo fifo(path("m.fifo"), readFile(path("three.mot")));
   const struct {
     const char *what;
     std::vector<std::string> args;
@@ -392,6 +395,7 @@ TEST_F(RobustPlevit, MissingEmptyDirectoryAndGarbageFiles) {
       {"empty motif file", {"empty", "rep.txt"}, 3, "Can't load motif from file empty\n"},
       {"directory as motif file", {"adir", "rep.txt"}, 2, "\n Can't open Motif file adir"},
       {"garbage motif file", {"garbage", "rep.txt"}, 3, "Can't load motif from file garbage\n"},
+      {"pipe as motif file", {"m.fifo", "rep.txt"}, 2, "\n Motif file m.fifo is a pipe, not a regular file: it can't be indexed or read twice; save it to a file first"},
       {"missing bank", {"nobank.mot", "rep.txt"}, 4, "Can't open base file nope.dat\n"},
       {"directory as bank", {"dirbank.mot", "rep.txt"}, 4, "Can't open base file adir\n"},
       {"missing matrix: printed without", {"three.mot", "rep.txt", "nope.mat", "code.txt"}, 0, "Matrix file nope.mat"},

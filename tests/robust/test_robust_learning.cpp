@@ -23,6 +23,7 @@ std::string cutInBlock(const std::string &whole, const std::string &cut, const s
 TEST_F(RobustLearning, OriskInputsAndOptions) {
   const std::string absMot = path("m.txt");
   put("mesh.idx", readFile(testutil::dataPath("vantel/fixture/mesh.idx")));
+  FedFifo fifo(path("m.fifo"), readFile(absMot));
   std::vector<Row> rows = {
       {"no words", {}, 1, "USAGE: orisk"},
       {"motif file alone", {"m.txt"}, 1, "USAGE: orisk"},
@@ -35,6 +36,8 @@ TEST_F(RobustLearning, OriskInputsAndOptions) {
       {"empty motif file", {"empty", "s.sta"}, 5, "Can't read any motif from file empty"},
       {"garbage motif file", {"garbage", "s.sta"}, 5, "Can't read any motif from file garbage"},
       {"directory as motif file", {"adir", "s.sta"}, 4, "\n Can't open motifs file adir."},
+      {"pipe as motif file", {"m.fifo", "s.sta"}, 4, "\n Motif file m.fifo is a pipe, not a regular file: it can't be indexed or read twice; save it to a file first"},
+      {"pipe as motif file, given range", {"m.fifo", "0", "20", "1", "s.sta"}, 2, "\n Motif file m.fifo is a pipe, not a regular file: it can't be indexed or read twice; save it to a file first"},
       {"report as motif file", {"report.txt", "0", "20", "1", "m.txt", "-C", "c.col"}, 5, "motif from file report.txt"},
       {"a bank that is not there", {"three.mot", "s.sta"}, 0, "Can't read sequnce very_long_bank_name.dat 0"},
       {"a learning run", {"m.txt", "s.sta", "-KW", "KW", "DE", "CC", "-I", "-F"}, 0, "There are 6 motifs"},
@@ -123,6 +126,7 @@ TEST_F(RobustLearning, VantelInputsAndOptions) {
   put("x.inf", readFile(path("m.txt")));
   put("y.pro", readFile(path("golden.sta")));
   const std::string abs = path("golden.sta");
+  FedFifo fifo(path("m.fifo"), readFile(path("m.txt")));
   std::vector<Row> rows = {
       {"no words", {}, 1, "USAGE: vantel"},
       {"two file names", {"golden.sta", "m.txt"}, 1, "USAGE: vantel"},
@@ -139,6 +143,7 @@ TEST_F(RobustLearning, VantelInputsAndOptions) {
       {"report as statistics", {"report.txt", "m.txt", "p.txt", "-C", "c.col", "-D"}, 5, "statistics from file report.txt"},
       {"statistics without a block", {"noblock.sta", "m.txt", "p.txt"}, 5, "Can't read any statistics from file noblock.sta"},
       {"directory as motif file", {"golden.sta", "adir", "p.txt"}, 2, "Can't open motif file adir"},
+      {"pipe as motif file", {"golden.sta", "m.fifo", "p.txt"}, 2, "\n Motif file m.fifo is a pipe, not a regular file: it can't be indexed or read twice; save it to a file first"},
       {"directory as query bank", {"golden.sta", "adir.1", "p.txt"}, 4, "Can't read sequnece number 1 from file adir"},
       {"no supermotif, and options", {"golden.sta", "empty", "p.txt", "-C", "c.col", "-D"}, 3, "motif from file empty"},
       {"query not in its bank, and options", {"golden.sta", "noquery.mot", "p.txt", "-C", "c.col", "-D"}, 4, "number 77 from file b.sp"},

@@ -27,6 +27,7 @@ TEST_F(RobustPrograms, TervexInputsAndOptions) {
   const std::string at = "\n Can't read sequence from address ", bad = "with tools/mkidx.py" + at + "noidx.dat 1" + at +
                                                                      "noidx.dat 2" + at + "adir 0\n No sequence to screen";
   const std::string abs = path("three.mot");
+  FedFifo piped(path("m.fifo"), readFile(abs));
   std::vector<Row> rows = {
       {"one word", {"p.prm"}, 1, "USAGE: tervex"},
       {"missing parameter file", {"nope.prm", "three.mot", "r.mot"}, 2, "Can't open file with parameters"},
@@ -34,6 +35,7 @@ TEST_F(RobustPrograms, TervexInputsAndOptions) {
       {"empty input", {"p.prm", "empty", "r.mot"}, 5, "neither MOTIFS nor SUB_BASE"},
       {"garbage input", {"p.prm", "garbage", "r.mot"}, 5, "neither MOTIFS nor SUB_BASE"},
       {"directory as input", {"p.prm", "adir", "r.mot"}, 4, "\n Can't open file with motifs adir"},
+      {"pipe as input", {"p.prm", "m.fifo", "r.mot"}, 4, "\n Motif or SubBase file m.fifo is a pipe, not a regular file: it can't be indexed or read twice; save it to a file first"},
       {"SubBase of 50 header lines", {"p.prm", "h50.sub", "r.mot"}, 0, ""},
       {"SubBase of 51 header lines", {"p.prm", "h51.sub", "r.mot"}, 3, "isn't the SubBase"},
       {"SubBase with CRLF lines", {"p.prm", "crlf.sub", "r.mot"}, 0, ""},

@@ -1,4 +1,5 @@
-// A stop that comes while a block is being written takes effect once the block is whole.
+// A stop that comes while a block is being written into a FIFO takes effect at once: the
+// write could wait on its reader for ever.
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
@@ -11,7 +12,7 @@
 #include "block_output.h"
 #include "testutil.h"
 
-TEST(BlockOutput, AStopDuringAWriteLandsAfterTheBlock) {
+TEST(BlockOutput, AStopDuringAWriteIntoAFifoEndsTheRunAtOnce) {
   testutil::TempDir dir;
   const std::string fifo = dir.file("out.fifo");
   ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
@@ -40,6 +41,7 @@ TEST(BlockOutput, AStopDuringAWriteLandsAfterTheBlock) {
     int st = 0;
     waitpid(pid, &st, 0);
     EXPECT_TRUE(WIFSIGNALED(st) && WTERMSIG(st) == sig) << st;
-    EXPECT_EQ(got, big);
+    EXPECT_LT(got.size(), big.size());
+    EXPECT_EQ(big.compare(0, got.size(), got), 0);
   }
 }

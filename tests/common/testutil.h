@@ -217,4 +217,28 @@ inline int stoppedWhileStalled(const std::vector<std::string> &argv, const std::
   return !ended ? -1 : WIFSIGNALED(st) ? 128 + WTERMSIG(st) : WEXITSTATUS(st);
 }
 
+// A pipe that a child inherits, named by a link made at `link` to /proc/self/fd/N, as
+// /dev/stdout names a shell's pipe; its room grown so that a writer never waits. text()
+// closes the writing end and takes what was written.
+struct LinkedPipe {
+  int fd[2] = {-1, -1};
+  explicit LinkedPipe(const std::string &link) {
+    if (pipe(fd) != 0 || fcntl(fd[1], F_SETPIPE_SZ, 1 << 20) < 0 ||
+        symlink(("/proc/self/fd/" + std::to_string(fd[1])).c_str(), link.c_str()) != 0)
+      abort();
+  }
+  ~LinkedPipe() {
+    for (int f : fd)
+      if (f >= 0) close(f);
+  }
+  std::string text() {
+    close(fd[1]);
+    fd[1] = -1;
+    std::string got;
+    char buf[4096];
+    for (ssize_t n; (n = read(fd[0], buf, sizeof buf)) > 0;) got.append(buf, (size_t)n);
+    return got;
+  }
+};
+
 }  // namespace testutil

@@ -82,13 +82,12 @@ TEST(PlevitCommandLine, ReturnCodes) {
   }
   // A stop ends a run whose report is a FIFO nobody reads at once, with the signal's status.
   testutil::TempDir d;
-  const std::string three = slurp(kData + "/three.mot");
-  std::string many = three;
-  for (int i = 0; i < 10; i++) many += three.substr(three.find("\nQuery:"));
+  std::string many = slurp(kData + "/three.mot");
+  for (int i = 0; i < 3; i++) many += many.substr(many.find("\nQuery:"));
   testutil::writeFile(d.file("many.mot"), many);
   for (int sig : {SIGTERM, SIGINT}) {
     const std::string fifo = d.file(std::to_string(sig) + ".fifo");
-    EXPECT_EQ(testutil::stoppedWhileStalled({kBin, d.file("many.mot"), fifo}, kData, fifo, sig),
+    EXPECT_EQ(testutil::stoppedWhileStalled({kBin, d.file("many.mot"), fifo}, kData, sig),
               128 + sig);
   }
 }

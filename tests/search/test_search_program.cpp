@@ -153,8 +153,7 @@ TEST(SearchProgram, ReturnCodesAndMessages) {
   for (int sig : {SIGTERM, SIGINT}) {
     const std::string fifo = w.dir.file(std::to_string(sig) + ".fifo");
     EXPECT_EQ(testutil::stoppedWhileStalled({kBin, p, banks, w.dir.file("many.fa"), fifo},
-                                            w.dir.path(), fifo, sig),
-              128 + sig);
+                                            w.dir.path(), sig), 128 + sig);
   }
 }
 

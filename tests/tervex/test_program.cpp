@@ -548,7 +548,6 @@ TEST(TervexExample, SubBaseOfTheDemoBank) {
   for (int sig : {SIGTERM, SIGINT}) {
     const std::string fifo = dir.file(std::to_string(sig) + ".fifo");
     EXPECT_EQ(testutil::stoppedWhileStalled({tvx::kBin, "params.txt", "subbase.txt", fifo},
-                                            example, fifo, sig),
-              128 + sig);
+                                            example, sig), 128 + sig);
   }
 }

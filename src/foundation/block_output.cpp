@@ -11,6 +11,19 @@
 
 #include "errormsg.h"
 
+int writeWhole(int fd, const char *buf, size_t len) {
+  for (size_t done = 0; done < len;) {
+    const ssize_t n = write(fd, buf + done, len - done);
+    if (n > 0)
+      done += (size_t)n;
+    else if (n == 0)
+      return EIO;  // a file that takes nothing would be tried for ever
+    else if (errno != EINTR)
+      return errno;
+  }
+  return 0;
+}
+
 BlockOutput::~BlockOutput() {
   if (fd >= 0) ::close(fd);
   if (mem) fclose(mem);
@@ -40,26 +53,21 @@ void BlockOutput::endBlock() {
   if (!mem) return;
   // The stream's size is its position, so a block shorter than the last one is not padded.
   if (fflush(mem) != 0 || ferror(mem)) noRoom((long long)len + BUFSIZ);
+  // Only a regular file's write has the stops held: it can't wait on anyone, while a pipe's
+  // or a terminal's may wait on its reader for ever.
   sigset_t stops, old;
   sigemptyset(&stops);
-  for (int sig : {SIGINT, SIGTERM, SIGHUP, SIGQUIT}) sigaddset(&stops, sig);
-  sigprocmask(SIG_BLOCK, &stops, &old);
-  int err = 0;
-  for (size_t done = 0; done < len;) {
-    const ssize_t n = write(fd, buf + done, len - done);
-    if (n > 0) {
-      done += (size_t)n;
-    } else if (n < 0 && errno == EINTR) {
-      continue;
-    } else {
-      err = n < 0 ? errno : EIO;
-      break;
-    }
+  sigemptyset(&old);
+  if (regular) {
+    for (int sig : {SIGINT, SIGTERM, SIGHUP, SIGQUIT}) sigaddset(&stops, sig);
+    sigprocmask(SIG_BLOCK, &stops, &old);
   }
-  if (err && regular && ftruncate(fd, whole) == 0) lseek(fd, whole, SEEK_SET);
+  const int err = writeWhole(fd, buf, len);
+  bool cut = true;
+  if (err && regular) cut = ftruncate(fd, whole) == 0 && lseek(fd, whole, SEEK_SET) == whole;
   if (!err) whole += (off_t)len;
-  sigprocmask(SIG_SETMASK, &old, nullptr);
-  if (err) fail(err);
+  if (regular) sigprocmask(SIG_SETMASK, &old, nullptr);
+  if (err) fail(err, cut);
   fseeko(mem, 0, SEEK_SET);
 }
 
@@ -67,9 +75,10 @@ void BlockOutput::close() {
   if (fd < 0) return;
   const int rc = ::close(fd);
   fd = -1;
-  if (rc != 0) fail(errno);
+  if (rc != 0) fail(errno, !regular);
 }
 
-void BlockOutput::fail(int err) {
-  fatalExit(kExitBadData, "\n Can't write %s: %s\n", path.c_str(), strerror(err));
+void BlockOutput::fail(int err, bool cut) {
+  fatalExit(kExitBadData, "\n Can't write %s: %s%s\n", path.c_str(), strerror(err),
+            cut ? "" : "; it may end inside a block");
 }

@@ -1,6 +1,6 @@
 // A result written in place, one whole block at a time: each block is formatted in memory and
-// handed to the file by one write with the stop signals held, so that a run stopped by a
-// signal or a full disk leaves a file that ends at the end of a whole block.
+// handed to the file by one write, with the stop signals held when the file is a regular one,
+// so that a run stopped by a signal or a full disk leaves a file that ends at a whole block.
 #pragma once
 
 #include <sys/types.h>
@@ -8,6 +8,10 @@
 #include <cstddef>
 #include <cstdio>
 #include <string>
+
+// Writes the len bytes of buf to fd, a write cut short or interrupted resumed: 0, or the errno
+// of the write that failed (EIO for one that took no byte).
+int writeWhole(int fd, const char *buf, size_t len);
 
 class BlockOutput {
  public:
@@ -26,13 +30,17 @@ class BlockOutput {
   // Exits 7 when memory runs out.
   FILE *block();
 
-  // Writes the block formatted since the last one, whole, with SIGINT, SIGTERM, SIGHUP and
-  // SIGQUIT held until it is written: a stop meanwhile takes effect right after it. When the
-  // write fails (no room, a file-size limit, an I/O error) a regular file is cut back to the
-  // end of its last whole block and the run ends: "\n Can't write <path>: <reason>\n", exit 11.
+  // Writes the block formatted since the last one, whole. Into a regular file SIGINT, SIGTERM,
+  // SIGHUP and SIGQUIT are held until it is written, so a stop meanwhile takes effect right
+  // after it; into a pipe, a FIFO, a terminal or a device, whose write may wait on a reader
+  // for ever, a stop takes effect at once. When the write fails (no room, a file-size limit,
+  // an I/O error) a regular file is cut back to the end of its last whole block and the run
+  // ends: "\n Can't write <path>: <reason>\n", exit 11; when it can't be cut back the message
+  // ends "; it may end inside a block" instead.
   void endBlock();
 
-  // Closes the file; a block not ended is dropped. A failed close ends the run as endBlock.
+  // Closes the file; a block not ended is dropped. A failed close ends the run as endBlock
+  // does, a regular file said to perhaps end inside a block.
   void close();
 
  private:
@@ -44,5 +52,6 @@ class BlockOutput {
   char *buf = nullptr;
   size_t len = 0;
 
-  [[noreturn]] void fail(int err);
+  // cut: the file ends at its last whole block (or is no regular file).
+  [[noreturn]] void fail(int err, bool cut);
 };

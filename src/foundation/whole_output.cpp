@@ -8,12 +8,14 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "block_output.h"
 #include "errormsg.h"
 
 namespace {
 
 // path with every symbolic link along it followed to the file it names (which need not
-// exist): the new content goes there, and the link stays a link.
+// exist): the new content goes there, and the link stays a link. Only for a regular file or
+// a new one: a link of /proc such as "/proc/self/fd/1 -> pipe:[N]" names no path.
 std::string followLinks(const char *path) {
   std::string p = path;
   for (int hop = 0; hop < 40; hop++) {  // a loop of links ends as the system's own lookup does
@@ -42,15 +44,17 @@ int makeTemp(const std::string &target, std::string &temp) {
 
 int outputRefusal(const char *path) {
   if (!path || !*path) return ENOENT;
-  const std::string target = followLinks(path);
+  // The system's own lookup says what path names; links are followed by hand only to the
+  // regular file to be replaced.
   struct stat st;
-  if (stat(target.c_str(), &st) == 0) {
+  if (stat(path, &st) == 0) {
     if (S_ISDIR(st.st_mode)) return EISDIR;
     if (!S_ISREG(st.st_mode)) return 0;
-    if (access(target.c_str(), W_OK) != 0) return errno;
+    if (access(path, W_OK) != 0) return errno;
   } else if (errno != ENOENT) {
     return errno;
   }
+  const std::string target = followLinks(path);
   std::string temp;
   const int fd = makeTemp(target, temp);
   if (fd < 0) return errno;
@@ -71,9 +75,8 @@ FILE *WholeOutput::open(const char *what, const char *path) {
   outs.emplace_back();
   Out &o = outs.back();
   o.what = what;
-  o.target = followLinks(path);
   struct stat st;
-  o.direct = stat(o.target.c_str(), &st) == 0 && !S_ISREG(st.st_mode);
+  o.direct = stat(path, &st) == 0 && !S_ISREG(st.st_mode);
   if (o.direct) {
     if ((o.f = fopen(path, "wb"))) return o.f;
     const int err = errno;
@@ -81,6 +84,7 @@ FILE *WholeOutput::open(const char *what, const char *path) {
     errno = err;
     return nullptr;
   }
+  o.target = followLinks(path);
   o.f = open_memstream(&o.buf, &o.len);
   if (!o.f) noRoom(BUFSIZ);
   return o.f;
@@ -117,13 +121,7 @@ void WholeOutput::commit() {
     const int fd = makeTemp(o.target, o.temp);
     if (fd < 0) fail(o, errno);
     int err = fchmod(fd, had ? st.st_mode & 0777 : 0666 & ~mask) != 0 ? errno : 0;
-    for (size_t at = 0; !err && at < o.len;) {
-      const ssize_t n = write(fd, o.buf + at, o.len - at);
-      if (n >= 0)
-        at += (size_t)n;
-      else if (errno != EINTR)
-        err = errno;
-    }
+    if (!err) err = writeWhole(fd, o.buf, o.len);
     if (close(fd) != 0 && !err) err = errno;
     free(o.buf);
     o.buf = nullptr;

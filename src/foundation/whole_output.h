@@ -10,7 +10,7 @@
 
 // 0 when path can become an output: not a directory, its folder exists and takes a new file,
 // and a file already there can be written; else the errno that says why. A symbolic link
-// is judged by the file it names; a device or a pipe is taken as it is.
+// is judged by the file it names; a device or a pipe (/dev/stdout too) is taken as it is.
 int outputRefusal(const char *path);
 
 // The outputs of one run. Not copyable: it owns the streams it hands out.
@@ -23,8 +23,8 @@ class WholeOutput {
   ~WholeOutput();
 
   // The stream of the output named `what` in messages, to be made at path: in memory for a
-  // regular file (a link followed) or a path not there yet, else (a device, a pipe) the
-  // target itself, opened for writing. Null, with errno set, when that target can't be
+  // regular file (a link followed) or a path not there yet, else (a device, a pipe, a FIFO,
+  // as the system's own lookup finds it) the path itself, opened for writing. Null, with errno set, when that target can't be
   // opened. Exits 7 when memory runs out. The stream stays owned here: never close it.
   FILE *open(const char *what, const char *path);
 

@@ -10,7 +10,14 @@
 #include <sstream>
 #include <string>
 
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/ioctl.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
+
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -172,5 +179,52 @@ inline FILE *streamOf(const std::string &text) {
   rewind(f);
   return f;
 }
+
+// Runs argv in dir, its last argument a FIFO made there that the test holds open and never
+// reads (its room one page), and stops it with sig once it waits there. Its status as a shell
+// sees it (128 + sig after the stop), or -1 when it still runs 5 s after the stop.
+inline int stoppedWhileStalled(const std::vector<std::string> &argv, const std::string &dir,
+                               int sig) {
+  const char *fifo = argv.back().c_str();
+  const int fd = mkfifo(fifo, 0600) == 0 ? open(fifo, O_RDWR | O_NONBLOCK) : -1;
+  if (fd < 0 || fcntl(fd, F_SETPIPE_SZ, 4096) < 0) return -2;
+  const pid_t pid = fork();
+  if (pid == 0) {
+    signal(sig, SIG_DFL);  // as a shell leaves it for a command it runs
+    std::vector<char *> a;
+    for (const std::string &s : argv) a.push_back(const_cast<char *>(s.c_str()));
+    a.push_back(nullptr);
+    if (freopen("/dev/null", "w", stdout) && chdir(dir.c_str()) == 0) execv(a[0], a.data());
+    _exit(127);
+  }
+  int st = 0, ended = 0, held = 0;
+  for (int ms = 0; ms < 60000 && !(ended = waitpid(pid, &st, WNOHANG)); ms += 10, usleep(10000))
+    if (ioctl(fd, FIONREAD, &held) == 0 && held > 0 &&
+        readFile("/proc/" + std::to_string(pid) + "/stat").find(") S ") != std::string::npos)
+      break;  // bytes in the FIFO and the writer asleep
+  if (!ended) kill(pid, sig);
+  for (int ms = 0; ms < 5000 && !ended; ms += 10, usleep(10000))
+    ended = waitpid(pid, &st, WNOHANG);
+  if (!ended) kill(pid, SIGKILL), waitpid(pid, &st, 0);
+  close(fd);
+  return !ended ? -1 : WIFSIGNALED(st) ? 128 + WTERMSIG(st) : WEXITSTATUS(st);
+}
+
+// A pipe that a child inherits, named by a link made at `link` to /proc/self/fd/N as
+// /dev/stdout names a shell's pipe, with room for a whole output. text() closes the writing
+// end and takes what was written.
+struct LinkedPipe {
+  int fd[2] = {-1, -1};
+  explicit LinkedPipe(const std::string &link) {
+    if (pipe(fd) != 0 || fcntl(fd[1], F_SETPIPE_SZ, 1 << 20) < 0 ||
+        symlink(("/proc/self/fd/" + std::to_string(fd[1])).c_str(), link.c_str()) != 0)
+      abort();
+  }
+  ~LinkedPipe() { close(fd[0]), close(fd[1]); }
+  std::string text() {
+    close(fd[1]), fd[1] = -1;
+    return readFile("/proc/self/fd/" + std::to_string(fd[0]));
+  }
+};
 
 }  // namespace testutil

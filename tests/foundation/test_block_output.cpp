@@ -1,7 +1,10 @@
-// A stop that comes while a block is being written takes effect once the block is whole.
+// A stop that comes while a block is being written into a FIFO takes effect at once: the
+// write could wait on its reader for ever.
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/mman.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -11,7 +14,7 @@
 #include "block_output.h"
 #include "testutil.h"
 
-TEST(BlockOutput, AStopDuringAWriteLandsAfterTheBlock) {
+TEST(BlockOutput, AStopDuringAWriteIntoAFifoEndsTheRunAtOnce) {
   testutil::TempDir dir;
   const std::string fifo = dir.file("out.fifo");
   ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
@@ -40,6 +43,38 @@ TEST(BlockOutput, AStopDuringAWriteLandsAfterTheBlock) {
     int st = 0;
     waitpid(pid, &st, 0);
     EXPECT_TRUE(WIFSIGNALED(st) && WTERMSIG(st) == sig) << st;
-    EXPECT_EQ(got, big);
+    EXPECT_LT(got.size(), big.size());
+    EXPECT_EQ(big.compare(0, got.size(), got), 0);
+  }
+}
+
+// A write past a file-size limit: the file is cut back to its last whole block, or, when it
+// can't be (sealed against shrinking), the message says it may end inside a block.
+TEST(BlockOutput, AFileNotCutBackIsSaid) {
+  struct Row {
+    int seals;
+    const char *tail;
+  } rows[] = {
+      {0, "File too large\n"}, {F_SEAL_SHRINK, "File too large; it may end inside a block\n"}};
+  for (const Row &r : rows) {
+    const int fd = memfd_create("out", MFD_ALLOW_SEALING);
+    ASSERT_EQ(fcntl(fd, F_ADD_SEALS, r.seals), 0);
+    const std::string path = "/proc/self/fd/" + std::to_string(fd);
+    auto run = [&] {
+      testutil::stdoutToStderr();
+      signal(SIGXFSZ, SIG_IGN);  // as every program does at its start
+      const struct rlimit limit = {6000, 6000};
+      setrlimit(RLIMIT_FSIZE, &limit);
+      BlockOutput out;
+      if (!out.open(path.c_str())) _exit(2);
+      for (int i = 0; i < 3; i++) {
+        fputs(std::string(4000, 'a').c_str(), out.block());
+        out.endBlock();
+      }
+    };
+    EXPECT_EXIT(run(), testing::ExitedWithCode(11), "\n Can't write " + path + ": " + r.tail);
+    struct stat st;
+    EXPECT_EQ(fstat(fd, &st) == 0 ? st.st_size : -1, r.seals ? 6000 : 4000);
+    close(fd);
   }
 }

@@ -469,6 +469,11 @@ TEST_F(OriskFiles, StatisticsFileCantBeMadeOrWritten) {
   r = w.orisk({"m.txt", "0", "20", "1", "s.txt", "-KW", "KW", "-C", "/dev/full"});
   EXPECT_EQ(r.rc, 11);
   EXPECT_TRUE(contains(r.out, "\n Can't write column file: "));
+  // A pipe, named as /dev/stdout names one, gets every byte of the file, and is not replaced.
+  testutil::LinkedPipe pipe(w.dir.file("p.sta"));
+  for (const char *out : {"s.txt", "p.sta"})
+    ASSERT_EQ(w.orisk({"m.txt", "0", "20", "1", out, "-KW", "KW"}).rc, 0);
+  EXPECT_EQ(pipe.text(), w.read("s.txt"));
 }
 
 TEST_F(OriskFiles, UnreadableThesaurusEndsTheRun) {

@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "testutil.h"
+
 namespace {
 
 const std::string kData = SEQ_TEST_DATA "/plevit";
@@ -77,6 +79,16 @@ TEST(PlevitCommandLine, ReturnCodes) {
     Outcome r = plevit(c.args);
     EXPECT_EQ(r.code, c.code) << c.args;
     EXPECT_EQ(r.out, c.out) << c.args;
+  }
+  // A stop ends a run whose report is a FIFO nobody reads at once, with the signal's status.
+  testutil::TempDir d;
+  std::string many = slurp(kData + "/three.mot");
+  for (int i = 0; i < 3; i++) many += many.substr(many.find("\nQuery:"));
+  testutil::writeFile(d.file("many.mot"), many);
+  for (int sig : {SIGTERM, SIGINT}) {
+    const std::string fifo = d.file(std::to_string(sig) + ".fifo");
+    EXPECT_EQ(testutil::stoppedWhileStalled({kBin, d.file("many.mot"), fifo}, kData, sig),
+              128 + sig);
   }
 }
 

@@ -146,6 +146,15 @@ TEST(SearchProgram, ReturnCodesAndMessages) {
   EXPECT_NE(r.out.find("\n File " + w.dir.file("noquery.fa") + " with query sequences is invalid"),
             std::string::npos);
   EXPECT_FALSE(std::ifstream(w.result()).good());
+  // A stop ends a run whose result is a FIFO nobody reads at once, with the signal's status.
+  std::string many;
+  for (int i = 0; i < 40; i++) many += testutil::readFile(q);
+  testutil::writeFile(w.dir.file("many.fa"), many);
+  for (int sig : {SIGTERM, SIGINT}) {
+    const std::string fifo = w.dir.file(std::to_string(sig) + ".fifo");
+    EXPECT_EQ(testutil::stoppedWhileStalled({kBin, p, banks, w.dir.file("many.fa"), fifo},
+                                            w.dir.path(), sig), 128 + sig);
+  }
 }
 
 TEST(SearchProgram, QueryPathWithBlanksIsRefusedBeforeTheResultFile) {

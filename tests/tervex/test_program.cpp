@@ -544,4 +544,10 @@ TEST(TervexExample, SubBaseOfTheDemoBank) {
     EXPECT_GT(b->power, 15 * 4096000);
     EXPECT_EQ(b->qAdr, "bank.dat");
   }
+  // A stop ends a run whose result is a FIFO nobody reads at once, with the signal's status.
+  for (int sig : {SIGTERM, SIGINT}) {
+    const std::string fifo = dir.file(std::to_string(sig) + ".fifo");
+    EXPECT_EQ(testutil::stoppedWhileStalled({tvx::kBin, "params.txt", "subbase.txt", fifo},
+                                            example, sig), 128 + sig);
+  }
 }

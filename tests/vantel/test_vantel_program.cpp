@@ -120,6 +120,10 @@ TEST(VantelProgram, Golden) {
   EXPECT_EQ(r.out, "\n Motif number 0");
   // The statistics file is read, never written.
   EXPECT_EQ(fx.read("stat.sta"), readFile(kData + "/stat.sta"));
+  // A pipe, named as /dev/stdout names one, gets every byte of the file.
+  testutil::LinkedPipe pipe(fx.file("p.txt"));
+  ASSERT_EQ(fx.run("stat.sta golden.mot p.txt").code, 0);
+  EXPECT_EQ(maskDate(pipe.text()), readFile(kExpected + "/golden.out"));
 }
 
 TEST(VantelProgram, UnusableSupermotifsAddNothing) {

@@ -259,8 +259,12 @@ void EntryLog::unknownFormat(const char *bank, int kind) {
 }
 
 void EntryLog::cutShort(const char *bank, int num, const char *name) {
-  if (tellOnce('c', bank)) printCutEntry(bank, num, name);
+  cutInBank(bank, num, name);
   fail(bank, num);
+}
+
+void EntryLog::cutInBank(const char *bank, int num, const char *name) {
+  if (tellOnce('c', bank)) printCutEntry(bank, num, name);
 }
 
 void printCutEntry(const char *bank, int num, const char *name) {

@@ -71,7 +71,7 @@ int getFormat(FILE *fin);
 //   "\n Index <idx> of bank <bank> does not fit; remake it with tools/mkidx.py"
 //   "\n Index <idx> of bank <bank> holds no entry <num>" (the first such entry of the bank)
 //   "\n Unknown bank format: <bank>" (compressed: "... is gzip-compressed; decompress it first")
-//   the entry cut short (printCutEntry), which is not read
+//   the entry cut short (printCutEntry), which is not read, or met by an open bank
 // and counts the distinct entries (bank path as written, number) asked for and those that
 // could not be read. An entry without residues was read: it is not counted as unreadable.
 class EntryLog {
@@ -102,6 +102,9 @@ class EntryLog {
   void unknownFormat(const char *bank, int kind);
   // Kept by the readers by number: entry num (named name) of bank ends the file unfinished.
   void cutShort(const char *bank, int num, const char *name);
+  // Kept by an open bank read through (SeqBase), once per query: the same fault, told once,
+  // no entry counted as asked for.
+  void cutInBank(const char *bank, int num, const char *name);
 
  private:
   std::set<std::pair<std::string, int>> asked_, bad_;

@@ -17,7 +17,7 @@ inline const char *skipBlanks(const char *p) { return p + strspn(p, " \t\r\n"); 
 
 }  // namespace
 
-SeqBase::SeqBase(const char *_name) {
+SeqBase::SeqBase(const char *_name, EntryLog *log) : log_(log) {
   f = openInput(_name);
   if (!f) return;
   // Banks are read through from end to end, again for every query: large reads, and no lock
@@ -76,7 +76,10 @@ int SeqBase::next(WorkSeq &seq, char *_name, int &handle) {
   const int num = entries++;
   if (r == kReadCut) {
     // Searched as it stands, the part would pass for the whole entry.
-    printCutEntry(name ? name : "", num, _name);
+    if (log_)
+      log_->cutInBank(name, num, _name);
+    else
+      printCutEntry(name ? name : "", num, _name);
     seq.setLen(1);
     return kEntryEmpty;
   }

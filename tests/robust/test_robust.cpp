@@ -233,6 +233,16 @@ TEST_F(RobustSearch, EntriesCutInTheMiddle) {
     expectOutcome(search("p.prm", "list", "q.dat"), 0, told);
     EXPECT_EQ(result().find("\nQuery: Q1_TEST\n"), std::string::npos);
   }
+  // As a bank read again for each query (each piece of tervex's Base), it is named once.
+  put("q.lst", "q.dat\n");
+  ASSERT_TRUE(testutil::makeIndex(path("bank_prot.fa")) && testutil::makeIndex(path("queries.fa")));
+  expectOutcome(search("p.prm", "list", "queries.fa", "q.mot"), 0, "");
+  for (const std::vector<std::string> &args : {std::vector<std::string>{"-1", "p.prm", "q.lst", "queries.fa", "res.txt"},
+                                               {"-2", "p.prm", "q.lst", "queries.fa", "res.txt"}, {"p.prm", "q.mot", "t.mot", "-B", "q.lst"}}) {
+    const Outcome r = run(args[0] == "p.prm" ? kTervex : kSearch, args, dir.path());
+    expectOutcome(r, 0, told);
+    EXPECT_EQ(r.out.find(told), r.out.rfind(told)) << args[0];
+  }
 
   // A bank cut inside the entry after the first hit: the hits before the cut are kept.
   std::string bank = readFile(path("bank_prot.fa"));

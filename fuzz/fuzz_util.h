@@ -90,6 +90,13 @@ inline std::string asRead(const uint8_t *data, size_t size) {
 // own first byte, the mark included.
 inline size_t markBytes(const std::string &file) { return file.size() - asRead(file).size(); }
 
+// Classic Mac line ends, which the bank readers refuse: a carriage return and no line feed
+// among the first 4096 bytes.
+inline bool crOnlyLineEnds(const std::string &file) {
+  const std::string head = file.substr(0, 4096);
+  return head.find('\r') != std::string::npos && head.find('\n') == std::string::npos;
+}
+
 // What fn printed on standard output, which is silenced again afterwards.
 template <class Fn>
 std::string printedBy(Fn fn) {

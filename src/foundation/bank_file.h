@@ -46,13 +46,16 @@ enum FileKind {
   kKindZstd,
   kKindZip,
   kKindBinary,    // a NUL byte among the first 4096
+  kKindCrOnly,    // classic Mac line ends: a carriage return and no line feed in the first 4096
 };
 // Kind of the open file f from its first 4096 bytes; the caller's position is kept.
 int fileKind(FILE *f);
-// The refusal of a file in no known format, with its path, and of a compressed one, with its
-// path and the packer's name (packerName).
+// The refusal of a file in no known format, with its path, of a compressed one, with its
+// path and the packer's name (packerName), and of one whose lines end in carriage returns.
 constexpr char kUnknownFormatMsg[] = "\n Unknown bank format: %s";
 constexpr char kCompressedMsg[] = "\n Unknown bank format: %s is %s-compressed; decompress it first";
+constexpr char kCrOnlyMsg[] =
+    "\n Unknown bank format: %s has classic Mac line ends (CR only); turn them into line feeds first";
 // "gzip", "bzip2", "xz", "zstd" or "zip" for a compressed kind; null for any other.
 const char *packerName(int kind);
 // Prints the refusal that fits the kind on standard output.

@@ -25,10 +25,12 @@ SeqBase::SeqBase(const char *_name, EntryLog *log) : log_(log) {
   setvbuf(f, nullptr, _IOFBF, 1 << 18);
   __fsetlocking(f, FSETLOCKING_BYCALLER);
   name = _strdup_(_name);
-  // A compressed or binary file may hold a '>' after a line feed by chance: refused first.
+  // A compressed or binary file may hold a '>' after a line feed by chance, and one of carriage
+  // returns alone a '>' on its one line: refused first.
   const int kind = fileKind(f);
   if (const char *packer = packerName(kind)) fatalExit(kExitBadFormat, kCompressedMsg, name, packer);
   if (kind == kKindBinary) fatalExit(kExitBadFormat, kUnknownFormatMsg, name);
+  if (kind == kKindCrOnly) fatalExit(kExitBadFormat, kCrOnlyMsg, name);
   format = detectType(f, molType);
   size = -1;
   _valid = 1;

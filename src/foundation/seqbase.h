@@ -20,9 +20,9 @@ class SeqBase {
  public:
   // Opens the bank; valid() is 0 (no message) when it can't be opened or is a directory.
   // Exits 99 with "\n Unknown bank format: <path>" for a file of no known format, binary or
-  // compressed (the message then names the packer and asks to decompress it first). With a
-  // log (the run's, kept by the caller) a cut entry is told once in the run, however often
-  // the bank is read.
+  // compressed (the message then names the packer and asks to decompress it first) or with
+  // carriage returns alone as line ends (the message says so). With a log (the run's, kept
+  // by the caller) a cut entry is told once in the run, however often the bank is read.
   explicit SeqBase(const char *_name, EntryLog *log = nullptr);
   ~SeqBase();
   SeqBase(const SeqBase &) = delete;

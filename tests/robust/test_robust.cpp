@@ -113,6 +113,14 @@ TEST_F(RobustSearch, MissingEmptyDirectoryAndGarbageFiles) {
   put("noe.prm", "!c colors.txt\n");  // no genetic code
   put("mix.lst", "bank_prot.fa\nbank_nuc.fa\n");
   put("res.txt", "an earlier result\n");
+  auto crOnly = [](std::string s) {
+    std::replace(s.begin(), s.end(), '\n', '\r');
+    return s;
+  };
+  put("cr.fa", crOnly(readFile(path("queries.fa"))));
+  put("cr.dat", crOnly("ID   Q1_TEST\nSQ   SEQUENCE   120 AA;\n" + kQ1 + "//\n"));
+  put("crfa.lst", "cr.fa\n");
+  put("crdat.lst", "cr.dat\n");
   const char *noCode = "\n Can't open file with translation code (null) or can't read it";
   const FileRow rows[] = {
       {"missing parameter file", 0, "nope.prm", -2, "\n Can't open file with parameters nope.prm"},
@@ -137,6 +145,10 @@ TEST_F(RobustSearch, MissingEmptyDirectoryAndGarbageFiles) {
       {"directory as query file", 2, "adir", -6, "\n File adir with query sequences is invalid"},
       {"garbage query file", 2, "garbage", 99, "\n Unknown bank format: garbage"},
       {"gzip query file", 2, "q.fa.gz", 99, "\n Unknown bank format: q.fa.gz is gzip-compressed; decompress"},
+      {"CR-only FASTA query file", 2, "cr.fa", 99, "\n Unknown bank format: cr.fa has classic Mac line ends (CR only); turn them"},
+      {"CR-only Swiss-Prot query file", 2, "cr.dat", 99, "\n Unknown bank format: cr.dat has classic Mac line ends (CR only); turn them"},
+      {"CR-only FASTA bank", 1, "crfa.lst", 99, "\n Unknown bank format: cr.fa has classic Mac line ends (CR only); turn them"},
+      {"CR-only Swiss-Prot bank", 1, "crdat.lst", 99, "\n Unknown bank format: cr.dat has classic Mac line ends (CR only); turn them"},
       // Without a genetic code, a translated comparison is refused before any output.
       {"nucleic query, protein bank, no code", 0, "noe.prm list query_nuc.fa", 111, noCode},
       {"protein query, both kinds of bank, no code", 0, "noe.prm mix.lst", 111, noCode},

@@ -59,13 +59,15 @@ void readAll(Read read, Check check, bool mayCut = false) {
   std::fclose(f);
 }
 
-// SeqBase ends the run (exit 99) for a compressed or binary file and for one without a FASTA,
-// Swiss-Prot or GenBank line; that documented exit is not a finding. Same tests as the bank's
-// own detection.
+// SeqBase ends the run (exit 99) for a compressed or binary file, for one with classic Mac line
+// ends and for one without a FASTA, Swiss-Prot or GenBank line; that documented exit is not a
+// finding. Same tests as the bank's own detection.
 bool seqBaseAccepts(const std::string &text) {
   FILE *f = std::fopen(kBank, "rb");
   const int kind = fileKind(f);
   std::fclose(f);
+  FUZZ_CHECK(kind != kKindText || !fuzzutil::crOnlyLineEnds(text));
+  if (kind == kKindCrOnly) FUZZ_CHECK(fuzzutil::crOnlyLineEnds(text));
   if (kind != kKindText) return false;
   for (const std::string &line : cLines(fuzzutil::asRead(text))) {
     const char *p = line.c_str() + std::strspn(line.c_str(), " \t\r\n");

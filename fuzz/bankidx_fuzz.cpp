@@ -32,7 +32,8 @@ const char *const kBanks[] = {
     "# STOCKHOLM 1.0\n#=GF ID   F1\n#=GF DE   Family one\ns1/1-5 AC..DE\ns2/3-8 ACGHDE\n//\n",
 };
 
-void fetch(int num, EntryLog &log) {
+// A bank of classic Mac line ends (crOnly) gives no entry.
+void fetch(int num, EntryLog &log, bool crOnly) {
   WorkSeq w;
   w.set("KEEP", 4);
   int n = w.readSeq(kBank, num, &log);
@@ -53,7 +54,9 @@ void fetch(int num, EntryLog &log) {
   delete[] info.getID();
   (void)std::strlen(info.getDE());
 
-  if (FILE *f = openBankEntry(kBank, num)) {
+  FILE *f = openBankEntry(kBank, num);
+  if (crOnly) FUZZ_CHECK(!f && n == 0 && lines == 0);
+  if (f) {
     // A record that fits places the bank at the start of a line.
     const long at = std::ftell(f);
     FUZZ_CHECK(at >= 0);
@@ -79,12 +82,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
   fuzzutil::writeFile(kIndex, index);
 
   EntryLog log;
-  for (int num = 0; num < 6; num++) fetch(num, log);
-  fetch(-1, log);
-  fetch(INT_MAX, log);
-  fetch(INT_MAX / 32, log);
+  const bool crOnly = fuzzutil::crOnlyLineEnds(bank);
+  for (int num = 0; num < 6; num++) fetch(num, log, crOnly);
+  fetch(-1, log, crOnly);
+  fetch(INT_MAX, log, crOnly);
+  fetch(INT_MAX / 32, log, crOnly);
   // The number the first record names, whatever it is.
-  if (index.size() > 128) fetch(parseLong(index.c_str() + 128), log);
+  if (index.size() > 128) fetch(parseLong(index.c_str() + 128), log, crOnly);
   FUZZ_CHECK(log.asked() >= 1 && log.asked() <= 10);
   return 0;
 }

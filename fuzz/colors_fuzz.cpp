@@ -10,10 +10,20 @@ bool isLetter(int c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); 
 
 // A byte no letter group can hold: a control byte other than tab and the line ends, or one
 // from 127 up.
+bool badByte(unsigned char c) { return (c < 32 && c != '\t' && c != '\n' && c != '\r') || c >= 127; }
+
 bool holdsBadByte(const std::string &text) {
   for (unsigned char c : text)
-    if ((c < 32 && c != '\t' && c != '\n' && c != '\r') || c >= 127) return true;
+    if (badByte(c)) return true;
   return false;
+}
+
+// The refusal of the first bad byte, numbered among the bytes of the file as written.
+std::string refusal(const std::string &file) {
+  size_t at = fuzzutil::markBytes(file);
+  while (!badByte((unsigned char)file[at])) at++;
+  return "\n Byte " + std::to_string(at + 1) + " of the letter groups is code " +
+         std::to_string((unsigned char)file[at]) + ", which no letter group holds";
 }
 
 // Every character has a class below num_colors; a letter and its other case share it;
@@ -33,11 +43,16 @@ FUZZ_SCRATCH_ONLY_SETUP
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
   fuzzutil::writeFile(kColors, data, size);
-  FILE *f = std::fopen(kColors, "r");
+  FILE *f = nullptr;
   AA_groups g;
-  int r = g.fread(f);
-  std::fclose(f);
+  int r = -1;
+  const std::string said = fuzzutil::printedBy([&] {
+    f = std::fopen(kColors, "r");
+    r = g.fread(f);
+    std::fclose(f);
+  });
   FUZZ_CHECK(r == 0 || r == 1 || r == 2 || r == 3);
+  FUZZ_CHECK(said == (r == 3 ? refusal(std::string(reinterpret_cast<const char *>(data), size)) : ""));
   checkGrouping(g);
   if (r != 0) FUZZ_CHECK(g.num_colors == 1);
 

@@ -86,6 +86,35 @@ inline std::string asRead(const uint8_t *data, size_t size) {
   return asRead(std::string(reinterpret_cast<const char *>(data), size));
 }
 
+// The bytes of the file before what asRead gives: messages number a file's bytes from its
+// own first byte, the mark included.
+inline size_t markBytes(const std::string &file) { return file.size() - asRead(file).size(); }
+
+// Classic Mac line ends, which the bank readers refuse: a carriage return and no line feed
+// among the first 4096 bytes.
+inline bool crOnlyLineEnds(const std::string &file) {
+  const std::string head = file.substr(0, 4096);
+  return head.find('\r') != std::string::npos && head.find('\n') == std::string::npos;
+}
+
+// What fn printed on standard output, which is silenced again afterwards.
+template <class Fn>
+std::string printedBy(Fn fn) {
+  constexpr const char *kOut = "stdout.txt";
+  std::fflush(stdout);
+  if (!std::freopen(kOut, "w", stdout)) std::abort();
+  fn();
+  std::fflush(stdout);
+  if (!std::freopen("/dev/null", "w", stdout)) std::abort();
+  std::string got;
+  if (FILE *f = std::fopen(kOut, "rb")) {
+    char buf[4096];
+    for (size_t n; (n = std::fread(buf, 1, sizeof buf, f)) > 0;) got.append(buf, n);
+    std::fclose(f);
+  }
+  return got;
+}
+
 // Lines of text split at '\n', each cut at its first zero byte
 // (a C-string reader stops there).
 inline std::vector<std::string> cLines(const std::string &text) {

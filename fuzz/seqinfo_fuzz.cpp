@@ -128,6 +128,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
   SeqInfo info;
   int n = info.readSeq(kBank, 0);
   FUZZ_CHECK(n == 0 || n == info.getNum());
+  if (fuzzutil::crOnlyLineEnds(std::string(reinterpret_cast<const char *>(data), size))) FUZZ_CHECK(n == 0);
   if (n) {
     for (int i = 0; i < info.getNum(); i++)
       for (const char *p = info[i]; *p; p++) FUZZ_CHECK(!(*p >= 'a' && *p <= 'z'));

@@ -168,6 +168,12 @@ def main(argv):
     except OSError as e:
         sys.stderr.write('mkidx.py: %s: %s\n' % (bank, e.strerror))
         return 1
+    head = data[:4096]
+    if b'\r' in head and b'\n' not in head:
+        # As one line, the file would be indexed as one entry or none.
+        sys.stderr.write('mkidx.py: %s: classic Mac line ends (CR only); turn them into line '
+                         'feeds first\n' % bank)
+        return 1
     offs = entries(data)
     if offs is None:
         sys.stderr.write('mkidx.py: %s: unknown bank format\n' % bank)

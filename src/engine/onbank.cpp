@@ -26,8 +26,9 @@ bool needsCode(int querMolType, int baseMolType) {
   return baseMolType == 2 || querMolType != baseMolType;
 }
 
-bool queriesNeedCode(const SearchHomolParams &params, const char *queryPath, int baseMolType) {
-  SeqBase queries(queryPath);
+bool queriesNeedCode(const SearchHomolParams &params, const char *queryPath, int baseMolType,
+                     EntryLog *log) {
+  SeqBase queries(queryPath, log);
   WorkSeq query, cut;
   char name[1024];
   int handle = 0, r;
@@ -176,12 +177,12 @@ void writeProgress(const char *bankPath, int nBank) {
 }
 
 void walkBanks(char **base_list, int querMolType, const SearchHomolParams &params,
-               BankSeqHandler &handler) {
+               BankSeqHandler &handler, EntryLog *log) {
   char name[1024];
   for (int nBank = 0; base_list && base_list[nBank]; nBank++) {
     const char *path = base_list[nBank];
     writeProgress(path, nBank);
-    SeqBase base(path);
+    SeqBase base(path, log);
     if (!base.valid()) {
       printf("\n Base %s invalid", path);
       continue;
@@ -248,7 +249,7 @@ class CompareEach : public BankSeqHandler {
 }  // namespace
 
 int searchOnBank(SearchHomolParams &searchParams, char **base_list, const WorkSeq &_query,
-                 std::vector<Supermotif *> &result, int select) {
+                 std::vector<Supermotif *> &result, int select, EntryLog *log) {
   result.clear();
   if (select < 0) select = searchParams.selectSup;
   WorkSeq cut;
@@ -264,6 +265,6 @@ int searchOnBank(SearchHomolParams &searchParams, char **base_list, const WorkSe
 
   ListSink sink(result, searchParams.maxSuper);
   CompareEach each(qf, th, select, seqLen, sink);
-  walkBanks(base_list, qf.querMolType, searchParams, each);
+  walkBanks(base_list, qf.querMolType, searchParams, each, log);
   return (int)result.size();
 }

@@ -19,6 +19,7 @@
 #include "seahom.h"
 #include "super_list.h"
 
+class EntryLog;
 class WorkSeq;
 
 // ---------------------------------------------------------------- query side
@@ -31,8 +32,10 @@ bool needsCode(int querMolType, int baseMolType);
 // Whether some query of the query file, cut as the search cuts it, needs the genetic code
 // against banks of type baseMolType. Queries the search ends on (empty cuts, cuts of at most
 // 2 letters) are passed over. Stops at the first query that needs it; false for a file that
-// can't be opened. Exit 99 for a file of no known format.
-bool queriesNeedCode(const SearchHomolParams &params, const char *queryPath, int baseMolType);
+// can't be opened. Exit 99 for a file of no known format. A cut entry is told through `log`
+// (see SeqBase).
+bool queriesNeedCode(const SearchHomolParams &params, const char *queryPath, int baseMolType,
+                     EntryLog *log = nullptr);
 
 // Cuts the query to its letters From..To and corrects the thresholds for it (exit 111 for a
 // query too short, no color file). Returns the offset of the cut in the query, -1 when empty;
@@ -133,9 +136,10 @@ class BankSeqHandler {
 // bank's line goes to the progress file first; a bank that can't be opened is reported
 // ("\n Base %s invalid") and skipped. An entry without residues is never handed over, but
 // its number is counted. A nucleic bank met by a protein query needs the
-// translation code (exit 111 without one).
+// translation code (exit 111 without one). The banks tell their cut entries through `log`,
+// the run's, so that each is told once whatever the number of queries (see SeqBase).
 void walkBanks(char **base_list, int querMolType, const SearchHomolParams &params,
-               BankSeqHandler &handler);
+               BankSeqHandler &handler, EntryLog *log = nullptr);
 
 // ---------------------------------------------------------------- one thread
 
@@ -143,6 +147,6 @@ void walkBanks(char **base_list, int querMolType, const SearchHomolParams &param
 // and fills `result` (cleared first, owned by the caller afterwards) with the strongest
 // supermotifs, decreasing power. SelectSuper runs on each clustering when `select` is 1, never
 // when it is 0, and as the parameters' selectSup says when it is left out (-1). Returns the
-// number of supermotifs.
+// number of supermotifs. `log` as for walkBanks.
 int searchOnBank(SearchHomolParams &searchParams, char **base_list, const WorkSeq &_query,
-                 std::vector<Supermotif *> &result, int select = -1);
+                 std::vector<Supermotif *> &result, int select = -1, EntryLog *log = nullptr);

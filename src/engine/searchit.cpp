@@ -78,7 +78,7 @@ SearchHomolIterator::SearchHomolIterator(int numCountThreads, int _fifoSize,
                                          const SearchHomolParams &_searchParams,
                                          char **_base_list, const WorkSeq &_query, int offset,
                                          int _select, int tail, int _batchSeqs,
-                                         int _batchLetters)
+                                         int _batchLetters, EntryLog *_log)
     : numThreads(numCountThreads > 0 ? numCountThreads : 0),
       fifoSize(_fifoSize),
       batchSeqs(_batchSeqs > 1 ? _batchSeqs : 1),
@@ -86,6 +86,7 @@ SearchHomolIterator::SearchHomolIterator(int numCountThreads, int _fifoSize,
       readParameters(nullptr),
       searchParams(&_searchParams),
       base_list(_base_list),
+      log(_log),
       numQFrame(0),
       querIsTran(0),
       querMolType(0),
@@ -196,7 +197,7 @@ class FillRecords : public BankSeqHandler {
 void *Read(void *iterator) {
   SearchHomolIterator &it = *static_cast<SearchHomolIterator *>(iterator);
   FillRecords fill(it);
-  walkBanks(it.base_list, it.querMolType, *it.searchParams, fill);
+  walkBanks(it.base_list, it.querMolType, *it.searchParams, fill, it.log);
   fill.finish();
   for (size_t i = 0; i < it.countThreads.size(); i++)
     queuePut(it.ReadOutFifo, (searchReadBatch *)nullptr);
@@ -235,7 +236,7 @@ void *Count(void *iterator) {
 
 int searchOnBankMultyThread(SearchHomolParams &searchParams, char **base_list,
                             const WorkSeq &_query, std::vector<Supermotif *> &result, int select,
-                            int batchSeqs, int batchLetters) {
+                            int batchSeqs, int batchLetters, EntryLog *log) {
   result.clear();
   WorkSeq cut;
   int tail = 0;
@@ -246,7 +247,7 @@ int searchOnBankMultyThread(SearchHomolParams &searchParams, char **base_list,
   int started;
   {
     SearchHomolIterator it(2, 12, searchParams, base_list, cut, from, select, tail, batchSeqs,
-                           batchLetters);
+                           batchLetters, log);
     started = it.running();
     // Results arrive in any order; they are merged strictly in reading order, so the list
     // (ties and the cap included) is the one of the search in one thread.
@@ -275,6 +276,6 @@ int searchOnBankMultyThread(SearchHomolParams &searchParams, char **base_list,
   }
   // The pipeline could not start: search in the calling thread (the corrections repeat as
   // no-ops).
-  if (started == 0) return searchOnBank(searchParams, base_list, _query, result, select);
+  if (started == 0) return searchOnBank(searchParams, base_list, _query, result, select, log);
   return (int)result.size();
 }

@@ -89,6 +89,7 @@ class SearchHomolIterator {
   searchReadBatch *readParameters;     // fifoSize work records
   const SearchHomolParams *searchParams;
   char **base_list;
+  EntryLog *log;       // the run's, for the banks' faults; used by the reader thread alone
   QueryFrames frames;  // query frames, their divisions and one set of engines
   int numQFrame, querIsTran, querMolType;
   ClusterThresholds thresholds;
@@ -106,7 +107,8 @@ class SearchHomolIterator {
   // that can't start is reported on standard output.
   SearchHomolIterator(int numCountThreads, int _fifoSize, const SearchHomolParams &_searchParams,
                       char **_base_list, const WorkSeq &_query, int offset, int _select,
-                      int tail = 0, int _batchSeqs = kBatchSeqs, int _batchLetters = kBatchLetters);
+                      int tail = 0, int _batchSeqs = kBatchSeqs, int _batchLetters = kBatchLetters,
+                      EntryLog *_log = nullptr);
   ~SearchHomolIterator();
   SearchHomolIterator(const SearchHomolIterator &) = delete;
   SearchHomolIterator &operator=(const SearchHomolIterator &) = delete;
@@ -128,8 +130,8 @@ void *Count(void *iterator);
 // searchOnBank with a reader and two counting threads: same arguments, same result list (every
 // supermotif, in the same order), same progress file and messages, whatever the batch limits
 // of the work records. `result` is cleared first and owned by the caller afterwards. Falls back
-// to the calling thread when threads can't start.
+// to the calling thread when threads can't start. `log` as for walkBanks.
 int searchOnBankMultyThread(SearchHomolParams &searchParams, char **base_list,
                             const WorkSeq &_query, std::vector<Supermotif *> &result,
                             int select = -1, int batchSeqs = kBatchSeqs,
-                            int batchLetters = kBatchLetters);
+                            int batchLetters = kBatchLetters, EntryLog *log = nullptr);

@@ -1,6 +1,8 @@
 // Letter groups: the color file reader and the built-in nucleic grouping.
 #include "aa_group.h"
 
+#include <sys/types.h>
+
 #include <cstdio>
 #include <cstring>
 
@@ -34,8 +36,11 @@ int AA_groups::fread(FILE *f) {
   // 1023 bytes of a line buffer are taken piece by piece, each piece a line of its own.
   LineBuf b;
   int fault = 0;
-  long at = 0;  // bytes read before the line
+  long at = 0;  // bytes of the file before the line
   while (!fault && getRawLine(f, b)) {
+    // The line reader drops an opening byte-order mark; the byte numbers count it.
+    const off_t end = ftello(f);
+    if (end >= 0) at = (long)end - b.n;
     for (long p0 = 0; !fault && p0 < b.n; p0 += kPiece) {
       bool any = false;
       for (long i = p0; i < b.n && i < p0 + kPiece; i++) {

@@ -93,7 +93,9 @@ int fileKind(FILE *f) {
   if (magic("\xfd" "7zXZ\x00", 6)) return kKindXz;
   if (magic("\x28\xb5\x2f\xfd", 4)) return kKindZstd;
   if (magic("PK\x03\x04", 4)) return kKindZip;
-  return memchr(b, 0, n) ? kKindBinary : kKindText;
+  if (memchr(b, 0, n)) return kKindBinary;
+  // Read as text, such a file would be one line: an empty query file, a bank with no entry.
+  return memchr(b, '\r', n) && !memchr(b, '\n', n) ? kKindCrOnly : kKindText;
 }
 
 const char *packerName(int kind) {
@@ -105,7 +107,7 @@ void printUnknownFormat(const char *path, int kind) {
   if (const char *packer = packerName(kind))
     printf(kCompressedMsg, path, packer);
   else
-    printf(kUnknownFormatMsg, path);
+    printf(kind == kKindCrOnly ? kCrOnlyMsg : kUnknownFormatMsg, path);
 }
 
 int getFormat(FILE *fin) {
@@ -273,8 +275,12 @@ void EntryLog::unknownFormat(const char *bank, int kind) {
 }
 
 void EntryLog::cutShort(const char *bank, int num, const char *name) {
-  if (tellOnce('c', bank)) printCutEntry(bank, num, name);
+  cutInBank(bank, num, name);
   fail(bank, num);
+}
+
+void EntryLog::cutInBank(const char *bank, int num, const char *name) {
+  if (tellOnce('c', bank)) printCutEntry(bank, num, name);
 }
 
 void printCutEntry(const char *bank, int num, const char *name) {

@@ -54,13 +54,16 @@ enum FileKind {
   kKindZstd,
   kKindZip,
   kKindBinary,    // a NUL byte among the first 4096
+  kKindCrOnly,    // classic Mac line ends: a carriage return and no line feed in the first 4096
 };
 // Kind of the open file f from its first 4096 bytes; the caller's position is kept.
 int fileKind(FILE *f);
-// The refusal of a file in no known format, with its path, and of a compressed one, with its
-// path and the packer's name (packerName).
+// The refusal of a file in no known format, with its path, of a compressed one, with its
+// path and the packer's name (packerName), and of one whose lines end in carriage returns.
 constexpr char kUnknownFormatMsg[] = "\n Unknown bank format: %s";
 constexpr char kCompressedMsg[] = "\n Unknown bank format: %s is %s-compressed; decompress it first";
+constexpr char kCrOnlyMsg[] =
+    "\n Unknown bank format: %s has classic Mac line ends (CR only); turn them into line feeds first";
 // "gzip", "bzip2", "xz", "zstd" or "zip" for a compressed kind; null for any other.
 const char *packerName(int kind);
 // Prints the refusal that fits the kind on standard output.
@@ -79,7 +82,7 @@ int getFormat(FILE *fin);
 //   "\n Index <idx> of bank <bank> does not fit; remake it with tools/mkidx.py"
 //   "\n Index <idx> of bank <bank> holds no entry <num>" (the first such entry of the bank)
 //   "\n Unknown bank format: <bank>" (compressed: "... is gzip-compressed; decompress it first")
-//   the entry cut short (printCutEntry), which is not read
+//   the entry cut short (printCutEntry), which is not read, or met by an open bank
 // and counts the distinct entries (bank path as written, number) asked for and those that
 // could not be read. An entry without residues was read: it is not counted as unreadable.
 class EntryLog {
@@ -110,6 +113,9 @@ class EntryLog {
   void unknownFormat(const char *bank, int kind);
   // Kept by the readers by number: entry num (named name) of bank ends the file unfinished.
   void cutShort(const char *bank, int num, const char *name);
+  // Kept by an open bank read through (SeqBase), once per query: the same fault, told once,
+  // no entry counted as asked for.
+  void cutInBank(const char *bank, int num, const char *name);
 
  private:
   std::set<std::pair<std::string, int>> asked_, bad_;

@@ -17,7 +17,7 @@ inline const char *skipBlanks(const char *p) { return p + strspn(p, " \t\r\n"); 
 
 }  // namespace
 
-SeqBase::SeqBase(const char *_name) {
+SeqBase::SeqBase(const char *_name, EntryLog *log) : log_(log) {
   f = openInput(_name);
   if (!f) return;
   // Banks are read through from end to end, again for every query: large reads, and no lock
@@ -25,10 +25,12 @@ SeqBase::SeqBase(const char *_name) {
   setvbuf(f, nullptr, _IOFBF, 1 << 18);
   __fsetlocking(f, FSETLOCKING_BYCALLER);
   name = _strdup_(_name);
-  // A compressed or binary file may hold a '>' after a line feed by chance: refused first.
+  // A compressed or binary file may hold a '>' after a line feed by chance, and one of carriage
+  // returns alone a '>' on its one line: refused first.
   const int kind = fileKind(f);
   if (const char *packer = packerName(kind)) fatalExit(kExitBadFormat, kCompressedMsg, name, packer);
   if (kind == kKindBinary) fatalExit(kExitBadFormat, kUnknownFormatMsg, name);
+  if (kind == kKindCrOnly) fatalExit(kExitBadFormat, kCrOnlyMsg, name);
   format = detectType(f, molType);
   size = -1;
   _valid = 1;
@@ -76,7 +78,10 @@ int SeqBase::next(WorkSeq &seq, char *_name, int &handle) {
   const int num = entries++;
   if (r == kReadCut) {
     // Searched as it stands, the part would pass for the whole entry.
-    printCutEntry(name ? name : "", num, _name);
+    if (log_)
+      log_->cutInBank(name, num, _name);
+    else
+      printCutEntry(name ? name : "", num, _name);
     seq.setLen(1);
     return kEntryEmpty;
   }

@@ -20,8 +20,10 @@ class SeqBase {
  public:
   // Opens the bank; valid() is 0 (no message) when it can't be opened or is a directory.
   // Exits 99 with "\n Unknown bank format: <path>" for a file of no known format, binary or
-  // compressed (the message then names the packer and asks to decompress it first).
-  explicit SeqBase(const char *_name);
+  // compressed (the message then names the packer and asks to decompress it first) or with
+  // carriage returns alone as line ends (the message says so). With a log (the run's, kept
+  // by the caller) a cut entry is told once in the run, however often the bank is read.
+  explicit SeqBase(const char *_name, EntryLog *log = nullptr);
   ~SeqBase();
   SeqBase(const SeqBase &) = delete;
   SeqBase &operator=(const SeqBase &) = delete;
@@ -34,7 +36,8 @@ class SeqBase {
   // kEntryRead (1) for an entry with residues, kEntryEmpty (2) for one without (seq empty,
   // name set), kBankEnd (0) at the end of the bank or when the bank is not open. Callers call
   // it until it returns 0 and count every entry it gives. A Swiss-Prot/EMBL or GenBank entry
-  // the file ends inside is named as cut short (printCutEntry) and given as kEntryEmpty.
+  // the file ends inside is named as cut short (printCutEntry; through the log when given)
+  // and given as kEntryEmpty.
   int next(WorkSeq &seq, char *name, int &handle);
   // Header lines of the next entry (Swiss and GenBank banks); their count, 0 for FASTA.
   int next(SeqInfo &info);
@@ -56,6 +59,7 @@ class SeqBase {
   int molType = 0;
   int size = -1;
   char *name = nullptr;
+  EntryLog *log_ = nullptr;  // not owned
   LineBuf line;  // reused by every read of this bank
   bool pending = false;  // line holds the header of the next FASTA entry
   int entries = 0;       // entries next() has given

@@ -112,7 +112,9 @@ int run_search(int argc, char **argv) {
     freeList(base_list);
     return kSearchBadQueryFile;
   }
-  SeqBase querBase(initSeqName);
+  // A cut entry of the query file or of a bank is told once, however often it is read.
+  EntryLog log;
+  SeqBase querBase(initSeqName, &log);
   if (!querBase.valid()) {
     printf("\n File %s with query sequences is invalid", initSeqName);
     freeList(base_list);
@@ -122,7 +124,7 @@ int run_search(int argc, char **argv) {
   search.requireColors();
   // The genetic code has no default either: a run without one looks through its queries for
   // a translated comparison before it makes the result.
-  if (!search.codeRead && queriesNeedCode(search, initSeqName, search.baseMolType))
+  if (!search.codeRead && queriesNeedCode(search, initSeqName, search.baseMolType, &log))
     search.requireCode();
 
   // Neither the result nor the progress file "ctr" is made over a file the search reads.
@@ -162,8 +164,9 @@ int run_search(int argc, char **argv) {
   for (int qNum = 0; querBase.next(query, name, handle) != kBankEnd; qNum++) {
     search.readMatr(query);
     int n = numThreads == 1
-                ? searchOnBank(search, base_list, query, super, search.selectSup)
-                : searchOnBankMultyThread(search, base_list, query, super, search.selectSup);
+                ? searchOnBank(search, base_list, query, super, search.selectSup, &log)
+                : searchOnBankMultyThread(search, base_list, query, super, search.selectSup,
+                                          kBatchSeqs, kBatchLetters, &log);
     printf("\n Search found %d supermotifs", n);
     if (n > 0) {
       FILE *fout = out.block();

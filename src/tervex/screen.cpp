@@ -249,7 +249,7 @@ int full_search(SearchHomolParams &search, char **bankList, int nSeq, SeqAddrPow
     const int off = cutPiece(seq, maxQueLen, rnd, piece);
     if (off < 0) continue;
     search.readMatr(piece);
-    searchOnBank(search, bankList, piece, sups, 0);
+    searchOnBank(search, bankList, piece, sups, 0, &log);
     for (Supermotif *s : sups)
       for (Motif *m = s->first; m; m = m->next) m->qBeg += off;
     appendSupers(out, sups, sa[i].name, sa[i].num);

@@ -599,6 +599,11 @@ TEST_F(IndexedBank, IndexWriterCountsAsTheReaders) {
   EXPECT_EQ(seqOf(w), "KL\nMN\n");
   EXPECT_EQ(info.readSeq(pr.c_str(), 1), 2);
   EXPECT_STREQ(info[1], "FT; T");
+
+  // Classic Mac line ends: refused, no index written.
+  EXPECT_FALSE(testutil::makeIndex(put("cr.fa", ">a\rAC\r>b\rKL\r", false)));
+  struct stat st;
+  EXPECT_NE(stat(dir.file("cr.idx").c_str(), &st), 0);
 }
 
 }  // namespace

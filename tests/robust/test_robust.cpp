@@ -113,6 +113,14 @@ TEST_F(RobustSearch, MissingEmptyDirectoryAndGarbageFiles) {
   put("noe.prm", "!c colors.txt\n");  // no genetic code
   put("mix.lst", "bank_prot.fa\nbank_nuc.fa\n");
   put("res.txt", "an earlier result\n");
+  auto crOnly = [](std::string s) {
+    std::replace(s.begin(), s.end(), '\n', '\r');
+    return s;
+  };
+  put("cr.fa", crOnly(readFile(path("queries.fa"))));
+  put("cr.dat", crOnly("ID   Q1_TEST\nSQ   SEQUENCE   120 AA;\n" + kQ1 + "//\n"));
+  put("crfa.lst", "cr.fa\n");
+  put("crdat.lst", "cr.dat\n");
   const char *noCode = "\n Can't open file with translation code (null) or can't read it";
   FedFifo fifo(path("q.fifo"), readFile(path("queries.fa")));
   const FileRow rows[] = {
@@ -139,6 +147,10 @@ TEST_F(RobustSearch, MissingEmptyDirectoryAndGarbageFiles) {
       {"garbage query file", 2, "garbage", 99, "\n Unknown bank format: garbage"},
       {"gzip query file", 2, "q.fa.gz", 99, "\n Unknown bank format: q.fa.gz is gzip-compressed; decompress"},
       {"pipe as query file", 2, "q.fifo", -6, "\n Query file q.fifo is a pipe, not a regular file: it can't be indexed or read twice; save it to a file first"},
+      {"CR-only FASTA query file", 2, "cr.fa", 99, "\n Unknown bank format: cr.fa has classic Mac line ends (CR only); turn them"},
+      {"CR-only Swiss-Prot query file", 2, "cr.dat", 99, "\n Unknown bank format: cr.dat has classic Mac line ends (CR only); turn them"},
+      {"CR-only FASTA bank", 1, "crfa.lst", 99, "\n Unknown bank format: cr.fa has classic Mac line ends (CR only); turn them"},
+      {"CR-only Swiss-Prot bank", 1, "crdat.lst", 99, "\n Unknown bank format: cr.dat has classic Mac line ends (CR only); turn them"},
       // Without a genetic code, a translated comparison is refused before any output.
       {"nucleic query, protein bank, no code", 0, "noe.prm list query_nuc.fa", 111, noCode},
       {"protein query, both kinds of bank, no code", 0, "noe.prm mix.lst", 111, noCode},
@@ -234,6 +246,16 @@ TEST_F(RobustSearch, EntriesCutInTheMiddle) {
     put("q.dat", cut);
     expectOutcome(search("p.prm", "list", "q.dat"), 0, told);
     EXPECT_EQ(result().find("\nQuery: Q1_TEST\n"), std::string::npos);
+  }
+  // As a bank read again for each query (each piece of tervex's Base), it is named once.
+  put("q.lst", "q.dat\n");
+  ASSERT_TRUE(testutil::makeIndex(path("bank_prot.fa")) && testutil::makeIndex(path("queries.fa")));
+  expectOutcome(search("p.prm", "list", "queries.fa", "q.mot"), 0, "");
+  for (const std::vector<std::string> &args : {std::vector<std::string>{"-1", "p.prm", "q.lst", "queries.fa", "res.txt"},
+                                               {"-2", "p.prm", "q.lst", "queries.fa", "res.txt"}, {"p.prm", "q.mot", "t.mot", "-B", "q.lst"}}) {
+    const Outcome r = run(args[0] == "p.prm" ? kTervex : kSearch, args, dir.path());
+    expectOutcome(r, 0, told);
+    EXPECT_EQ(r.out.find(told), r.out.rfind(told)) << args[0];
   }
 
   // A bank cut inside the entry after the first hit: the hits before the cut are kept.

@@ -89,6 +89,7 @@ TEST_F(RobustLearning, SearchAndTervexCheckEveryInputFirst) {
   // A file in the bank list's place (list 1) or the parameter file's; tervex 0: not every method.
   const std::string ok = "!c colors.txt\n!e code.txt\n";
   put("bin.col", std::string("AG\nST\0\x7f" "ELF\n", 10));
+  put("bombin.col", "\xEF\xBB\xBF" "AG\nST\x01");
   const struct { bool list; const char *what; std::string file; int search, tervex; const char *message; } rows[] = {
       {0, "directory as parameter file", "adir", -2, 2, "\n Can't open file with parameters adir"},
       {0, "no letter groups", "noc.prm", 111, 0, "\n Can't open file with color file (null)"},
@@ -96,6 +97,7 @@ TEST_F(RobustLearning, SearchAndTervexCheckEveryInputFirst) {
       {0, "directory as genetic code", ok + "!e adir\n", 111, 111, "\n Can't open file with translation code adir"},
       {0, "binary letter groups", ok + "!c bin.col\n", 111, 111,
        "\n Byte 6 of the letter groups is code 0, which no letter group holds\n Can't open file with color file bin.col"},
+      {0, "marked binary letter groups", ok + "!c bombin.col\n", 111, 111, "\n Byte 9 of the letter groups is code 1,"},
       {0, "directory as matrix", ok + "!m adir\n", -3, 9, "Weight matrix adir\n Can't load parameter file"},
       {0, "missing matrix", ok + "!m nosuch.mat\n", -3, 9, "Weight matrix nosuch.mat\n Can't load parameter file"},
       {0, "genetic code as matrix", ok + "!m code.txt\n", -3, 9, "\n File code.txt is no weight matrix"},

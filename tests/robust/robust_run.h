@@ -48,13 +48,22 @@ struct Outcome {
   std::string out, err;
 };
 
+// A signal sent to a run once `when` holds (asked every 200 ms at most), the signal's action
+// the default one, as a shell running the program in the foreground leaves it; standard
+// output goes to the file `log` in the run's directory (as `> log`) when one is named.
+struct Stop {
+  int sig = 0;
+  std::function<bool()> when;
+  std::string log;
+};
+
 // Runs prog with args in dir, standard output and error captured through pipes (so that a
 // file size limit only touches the files the program writes). fileLimit > 0 caps the size of
 // every file the program writes, as a full disk would: writes past it fail with EFBIG.
 // memLimit > 0 caps the address space, so that a runaway allocation fails instead of
 // exhausting the machine.
 inline Outcome run(const std::string &prog, const std::vector<std::string> &args, const std::string &dir,
-            long fileLimit = 0, long memLimit = 0) {
+            long fileLimit = 0, long memLimit = 0, const Stop &stop = {}) {
   int outPipe[2], errPipe[2];
   if (pipe(outPipe) != 0 || pipe(errPipe) != 0) abort();
   pid_t pid = fork();
@@ -66,8 +75,16 @@ inline Outcome run(const std::string &prog, const std::vector<std::string> &args
     close(outPipe[0]);
     close(errPipe[0]);
     if (chdir(dir.c_str()) != 0) _exit(126);
+    if (!stop.log.empty()) {
+      const int fd = open(stop.log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+      if (fd < 0 || dup2(fd, 1) < 0) _exit(126);
+      close(fd);
+      close(outPipe[1]);
+    }
+    if (stop.sig) signal(stop.sig, SIG_DFL);
     if (fileLimit > 0) {
-      signal(SIGXFSZ, SIG_IGN);
+      // SIGXFSZ at its default action, as a shell leaves it: the program itself ignores it.
+      signal(SIGXFSZ, SIG_DFL);
       struct rlimit rl = {(rlim_t)fileLimit, (rlim_t)fileLimit};
       setrlimit(RLIMIT_FSIZE, &rl);
     }
@@ -89,12 +106,14 @@ inline Outcome run(const std::string &prog, const std::vector<std::string> &args
   struct pollfd fds[2] = {{outPipe[0], POLLIN, 0}, {errPipe[0], POLLIN, 0}};
   std::string *sinks[2] = {&r.out, &r.err};
   int open = 2, st = 0;
+  bool stopped = false;
   while (open > 0) {
     if (std::chrono::steady_clock::now() > deadline) {
       r.hung = true;
       kill(-pid, SIGKILL);
       break;
     }
+    if (stop.sig && !stopped && stop.when()) stopped = kill(pid, stop.sig) == 0;
     if (poll(fds, 2, 200) <= 0) continue;
     for (int i = 0; i < 2; i++) {
       if (fds[i].fd < 0 || !(fds[i].revents & (POLLIN | POLLHUP | POLLERR))) continue;

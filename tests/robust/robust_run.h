@@ -48,14 +48,9 @@ struct Outcome {
   std::string out, err;
 };
 
-// A signal sent to a run once `when` holds (asked every 200 ms at most), the signal's action
-// the default one, as a shell running the program in the foreground leaves it; standard
-// output goes to the file `log` in the run's directory (as `> log`) when one is named.
-struct Stop {
-  int sig = 0;
-  std::function<bool()> when;
-  std::string log;
-};
+// A signal sent once `when` holds (asked every 200 ms), at its default action as a shell
+// leaves it in the foreground; standard output to the file `log` (`> log`) when one is named.
+struct Stop { int sig = 0; std::function<bool()> when; std::string log; };
 
 // Runs prog with args in dir, standard output and error captured through pipes (so that a
 // file size limit only touches the files the program writes). fileLimit > 0 caps the size of
@@ -75,16 +70,10 @@ inline Outcome run(const std::string &prog, const std::vector<std::string> &args
     close(outPipe[0]);
     close(errPipe[0]);
     if (chdir(dir.c_str()) != 0) _exit(126);
-    if (!stop.log.empty()) {
-      const int fd = open(stop.log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-      if (fd < 0 || dup2(fd, 1) < 0) _exit(126);
-      close(fd);
-      close(outPipe[1]);
-    }
+    if (!stop.log.empty() && !freopen(stop.log.c_str(), "w", stdout)) _exit(126);
     if (stop.sig) signal(stop.sig, SIG_DFL);
     if (fileLimit > 0) {
-      // SIGXFSZ at its default action, as a shell leaves it: the program itself ignores it.
-      signal(SIGXFSZ, SIG_DFL);
+      signal(SIGXFSZ, SIG_DFL);  // as a shell leaves it: the program itself ignores it
       struct rlimit rl = {(rlim_t)fileLimit, (rlim_t)fileLimit};
       setrlimit(RLIMIT_FSIZE, &rl);
     }

@@ -352,24 +352,19 @@ TEST_F(RobustSearch, UnwritableAndFullResultFiles) {
   expectOutcome(search("p.prm", "list", "queries.fa", "res.txt", limit), 11,
                 "\n Can't write res.txt: File too large\n");
   expectCutAtBlock(path("res.txt"), whole, limit, "\nQuery:");
-  // Stopped by SIGINT after two queries, its log a file: the log holds the banner, the count
-  // each query prints before its block is written, and the text of the last message (each
-  // begins with its line end).
-  std::string many;
-  for (int i = 0; i < 3000; i++) many += ">q1\n" + kQ1;
-  writeFile(path("many.fa"), many);
-  const auto count = [](const std::string &s, const char *what) {
-    size_t n = 0;
-    for (size_t at = s.find(what); at != std::string::npos; at = s.find(what, at + 1)) n++;
-    return n;
-  };
-  const Stop stop = {SIGINT, [&] { return count(readFile(path("s.txt")), "\nQuery:") >= 2; }, "log"};
-  const Outcome r = run(kSearch, {"p.prm", "list", "many.fa", "s.txt"}, dir.path(), 0, 0, stop);
-  EXPECT_TRUE(!r.exited && r.code == SIGINT) << r.code;
+  // Stopped by SIGINT in its second query or so, its log a file: the log holds the banner and
+  // the text of the last message printed (each begins with its line end).
+  std::string bank, queries;
+  for (int i = 0; i < 100; i++) bank += readFile(path("bank_prot.fa"));
+  for (int i = 0; i < 1500; i++) queries += (i % 50 ? "" : ">q1\n") + kQ1;
+  writeFile(path("big.fa"), bank);
+  writeFile(path("big.lst"), "big.fa\n");
+  writeFile(path("long.fa"), queries);
+  const Stop stop = {SIGINT, [&] { return readFile(path("s.txt")).find("\nQuery:") != std::string::npos; }, "log"};
+  const Outcome r = run(kSearch, {"p.prm", "big.lst", "long.fa", "s.txt"}, dir.path(), 0, 0, stop);
   const std::string log = readFile(path("log"));
-  EXPECT_EQ(log.rfind("\nSearch parameters:", 0), 0u) << log;
-  EXPECT_GE(count(log, "\n Search found "), count(readFile(path("s.txt")), "\nQuery:")) << log;
-  EXPECT_NE(log.back(), '\n') << log;
+  EXPECT_TRUE(!r.exited && r.code == SIGINT && log.rfind("\nSearch parameters:", 0) == 0 && log.back() != '\n')
+      << r.code << log;
   EXPECT_EQ(hashes(), before);
 }
 

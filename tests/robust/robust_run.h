@@ -48,7 +48,7 @@ struct Outcome {
   std::string out, err;
 };
 
-// A signal sent once `when` holds (asked every 200 ms), at its default action as a shell
+// A signal sent while `when` holds (asked every 200 ms), at its default action as a shell
 // leaves it in the foreground; standard output to the file `log` (`> log`) when one is named.
 struct Stop { int sig = 0; std::function<bool()> when; std::string log; };
 
@@ -73,7 +73,6 @@ inline Outcome run(const std::string &prog, const std::vector<std::string> &args
     if (!stop.log.empty() && !freopen(stop.log.c_str(), "w", stdout)) _exit(126);
     if (stop.sig) signal(stop.sig, SIG_DFL);
     if (fileLimit > 0) {
-      signal(SIGXFSZ, SIG_DFL);  // as a shell leaves it: the program itself ignores it
       struct rlimit rl = {(rlim_t)fileLimit, (rlim_t)fileLimit};
       setrlimit(RLIMIT_FSIZE, &rl);
     }
@@ -95,14 +94,13 @@ inline Outcome run(const std::string &prog, const std::vector<std::string> &args
   struct pollfd fds[2] = {{outPipe[0], POLLIN, 0}, {errPipe[0], POLLIN, 0}};
   std::string *sinks[2] = {&r.out, &r.err};
   int open = 2, st = 0;
-  bool stopped = false;
   while (open > 0) {
     if (std::chrono::steady_clock::now() > deadline) {
       r.hung = true;
       kill(-pid, SIGKILL);
       break;
     }
-    if (stop.sig && !stopped && stop.when()) stopped = kill(pid, stop.sig) == 0;
+    if (stop.sig && stop.when()) kill(pid, stop.sig);
     if (poll(fds, 2, 200) <= 0) continue;
     for (int i = 0; i < 2; i++) {
       if (fds[i].fd < 0 || !(fds[i].revents & (POLLIN | POLLHUP | POLLERR))) continue;

@@ -299,6 +299,8 @@ std::string indexPath(const char *bank) {
   return name.get();
 }
 
+std::vector<std::string> bankFiles(const char *bank) { return {bank, indexPath(bank)}; }
+
 int sameFile(const char *a, const char *b) {
   if (!a || !b) return 0;
   if (strcmp(a, b) == 0) return 1;

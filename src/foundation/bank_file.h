@@ -7,6 +7,7 @@
 #include <set>
 #include <string>
 #include <utility>
+#include <vector>
 
 enum BankFormat {
   kFormatUnknown = -1,
@@ -24,6 +25,10 @@ char *chExt(const char *name, const char *ext);
 // The index file of bank (its name with the extension ".idx"): read for every entry past 0,
 // so no output may be made over it either.
 std::string indexPath(const char *bank);
+
+// The files a run reads for bank, in this order: the bank and its index. Every program
+// judges its outputs against both (wouldOverwrite), so none is made over either.
+std::vector<std::string> bankFiles(const char *bank);
 
 // 1 when a and b name one file: the same path, the same file on disk, or (for files not
 // made yet) the same path once its existing directories are resolved. 0 for a null name.

@@ -172,10 +172,10 @@ int OriskRun::checkOutputs() const {
   for (const SeqAddrPow &a : sa)
     if (a.name) banks.insert(a.name);
   std::vector<std::string> files;
-  for (const std::string &b : banks) files.push_back(indexPath(b.c_str()));
+  for (const std::string &b : banks)
+    for (std::string &f : bankFiles(b.c_str())) files.push_back(std::move(f));
   std::vector<const char *> inputs = {motFname, opt.meshPath};
-  for (const std::string &b : banks) inputs.push_back(b.c_str());
-  for (const std::string &idx : files) inputs.push_back(idx.c_str());
+  for (const std::string &f : files) inputs.push_back(f.c_str());
   for (const char *in : inputs)
     if (wouldOverwrite("Result", fftFname, in) || wouldOverwrite("Column", col, in))
       return kOriskNoStatFile;

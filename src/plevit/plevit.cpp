@@ -262,10 +262,8 @@ int run_plevit(int argc, char **argv) {
   std::set<std::string> read;
   do {
     for (const char *bank : {sup.qAdr, sup.bAdr})
-      if (bank) {
-        read.insert(bank);
-        read.insert(indexPath(bank));
-      }
+      if (bank)
+        for (const std::string &f : bankFiles(bank)) read.insert(f);
     sup.del();
   } while (sup.load(files.motif));
   rewind(files.motif);

@@ -1,3 +1,7 @@
 #include "search.h"
+#include "program_start.h"
 
-int main(int argc, char **argv) { return run_search(argc, argv); }
+int main(int argc, char **argv) {
+  startProgram();
+  return run_search(argc, argv);
+}

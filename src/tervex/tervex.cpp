@@ -310,8 +310,7 @@ std::vector<std::string> filesRead(const char *paramName, const SearchHomolParam
     if (seen.insert(path).second) files.push_back(path);
   };
   auto addBank = [&](const std::string &path) {
-    add(path);
-    add(indexPath(path.c_str()));
+    for (const std::string &f : bankFiles(path.c_str())) add(f);
   };
   add(paramName);
   for (const std::string &named : search.namedFiles()) add(named);

@@ -1,4 +1,8 @@
 // vantel: keyword and feature-table prediction for one query.
 #include "vantel.h"
+#include "program_start.h"
 
-int main(int argc, char **argv) { return run_vantel(argc, argv); }
+int main(int argc, char **argv) {
+  startProgram();
+  return run_vantel(argc, argv);
+}

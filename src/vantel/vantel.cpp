@@ -236,9 +236,8 @@ int run_vantel(int argc, char **argv) {
     if (in.list.sa[(size_t)i].name) banks.push_back(in.list.sa[(size_t)i].name);
   for (const Output &out : outs)
     for (const std::string &b : banks)
-      if (wouldOverwrite(out.what, out.path, b.c_str()) ||
-          wouldOverwrite(out.what, out.path, indexPath(b.c_str()).c_str()))
-        return kVantelNoFile;
+      for (const std::string &f : bankFiles(b.c_str()))
+        if (wouldOverwrite(out.what, out.path, f.c_str())) return kVantelNoFile;
 
   // The outputs, once every input is read: each is judged before any is begun, and all but
   // the listing are written whole at the end.

@@ -12,6 +12,7 @@
 #include <string>
 
 #include "block_output.h"
+#include "program_start.h"
 #include "testutil.h"
 
 TEST(BlockOutput, AStopDuringAWriteIntoAFifoEndsTheRunAtOnce) {
@@ -62,7 +63,7 @@ TEST(BlockOutput, AFileNotCutBackIsSaid) {
     const std::string path = "/proc/self/fd/" + std::to_string(fd);
     auto run = [&] {
       testutil::stdoutToStderr();
-      signal(SIGXFSZ, SIG_IGN);  // as every program does at its start
+      startProgram();
       const struct rlimit limit = {6000, 6000};
       setrlimit(RLIMIT_FSIZE, &limit);
       BlockOutput out;

@@ -5,6 +5,7 @@
 //   2. Monotone steps (monot, findMaxPxx, findMaxP_xx, makeProb)
 // Bin counts and minNum are truncated toward zero in double by truncToInt; the bending
 // terms are added one after another in the order written.
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -45,28 +46,132 @@ void addBend(double &der, int s, int numSegm, const double *Pxx, const double *P
   der += std::fabs((P_xx[s] - _lo) - (_hi - P_xx[s]));
 }
 
-// First segment whose sums nextBou changed, for the cached bending prefix.
-int advance(const HistXX &h, int numSegm, int minNum, int *curBou, int64_t *s1, int64_t *s2,
-            int64_t *s3, int64_t *s4, int &firstChanged) {
-  int i = numSegm - 1;
-  while (i >= 1 && curBou[i + 1] - curBou[i] <= minNum) i--;
-  if (i < 1) return 0;
-  if (i == numSegm - 1) {
-    const int b = curBou[i];
-    const int64_t c1 = binCount(h.qXbX[b]), c2 = binCount(h.qXb_X[b]);
-    const int64_t c3 = binCount(h.q_XbX[b]), c4 = binCount(h.q_Xb_X[b]);
-    s1[i] -= c1, s2[i] -= c2, s3[i] -= c3, s4[i] -= c4;
-    s1[i - 1] += c1, s2[i - 1] += c2, s3[i - 1] += c3, s4[i - 1] += c4;
+// Moves curBou to the first vector after all those that share curBou[1..j]: the last
+// boundary i <= j that can still move right moves by one bin and the later ones go back to
+// the least spacing. Returns the first segment whose bins changed, or -1 when no vector
+// follows. With j = numSegm - 1 this is the next vector of the enumeration.
+int skipPast(int j, int numSegm, int minNum, int numPow, int *curBou) {
+  for (int i = j; i >= 1; i--) {
+    if (curBou[i] >= numPow - (numSegm - i) * minNum) continue;
     curBou[i]++;
-    firstChanged = i - 1;
-    return 1;
+    for (int k = i + 1; k < numSegm; k++) curBou[k] = curBou[k - 1] + minNum;
+    return i - 1;
   }
-  curBou[i]++;
-  for (int j = i; j <= numSegm - 2; j++) curBou[j + 1] = curBou[j] + minNum;
-  h.makeFreq(i - 1, numSegm, curBou, s1, s2, s3, s4);
-  firstChanged = i - 1;
-  return 2;
+  return -1;
 }
+
+// The bending of one segment from its ratio and its neighbours', as addBend adds it; a
+// NaN term counts as infinite, since a sum that holds one never wins.
+double bendTerm(double Pm, double P0, double Pp, double Qm, double Q0, double Qp) {
+  const double t = std::fabs((P0 - Pm) - (Pp - P0)) + std::fabs((Q0 - Qm) - (Qp - Q0));
+  return t == t ? t : HUGE_VAL;
+}
+
+// Least bending still to come: at(s, a, b, c) is the least sum of the terms of segments
+// s..numSegm-1 over every placing of the boundaries after c, given b[s-1] = a, b[s] = b,
+// b[s+1] = c (a = 0 for s = 0). Summed in another order than the vectors' bending, so it
+// is off by rounding only: kSlack covers that for any number of segments below 10^6.
+// least() is exact: the prefix sums are taken in the vectors' own order, and a larger
+// prefix never gives a smaller sum after the same terms, so the least prefix of each state
+// is all that need be kept.
+class RestBound {
+ public:
+  static constexpr double kSlack = 1e-9;
+  // run holds the four running totals of the truncated counts, numPow + 1 each. Built only
+  // when the tables fit in a few megabytes; empty() otherwise.
+  RestBound(int numSegm, int minNum, int numPow, const int64_t *run, double freq)
+      : N_(numSegm), m_(minNum), n_(numPow), n1_(numPow + 1) {
+    const size_t cube = (size_t)n1_ * n1_ * n1_;
+    if (numSegm < 4 || numPow > 1000 || cube > ((size_t)1 << 22) / (numSegm + 2)) return;
+    // The ratios of every run of bins lo..hi-1, at lo * n1_ + hi.
+    const int64_t *r1 = run, *r2 = r1 + n1_, *r3 = r2 + n1_, *r4 = r3 + n1_;
+    P_.assign((size_t)n1_ * n1_, 0.0);
+    Q_.assign(P_.size(), 0.0);
+    for (int lo = 0; lo < numPow; lo++)
+      for (int hi = lo + 1; hi <= numPow; hi++) {
+        P_[(size_t)lo * n1_ + hi] = ratio(r1[hi] - r1[lo], r2[hi] - r2[lo]);
+        Q_[(size_t)lo * n1_ + hi] = ratio(r3[hi] - r3[lo], r4[hi] - r4[lo]);
+      }
+    ends_[0] = freq * freq, ends_[1] = (1 - freq) * (1 - freq);
+    buildRest();
+    findLeast();
+  }
+  bool empty() const { return rest_.empty(); }
+  double at(int s, int a, int b, int c) const { return rest_[index(s, a, b, c)]; }
+  // The least bending of all vectors as incrEq sums it; HUGE_VAL when every sum is NaN.
+  double least() const { return least_; }
+
+ private:
+  size_t index(int s, int a, int b, int c) const {
+    return (((size_t)s * n1_ + a) * n1_ + b) * n1_ + c;
+  }
+  // The places boundary k can take when boundary k-1 is at prev (k = 0 and k = numSegm fixed).
+  int lowest(int k, int prev) const { return k <= 0 ? 0 : k >= N_ ? n_ : prev + m_; }
+  int highest(int k) const { return k <= 0 ? 0 : n_ - (N_ - k) * m_; }
+  // Ratios of segment k from boundaries a, b: the fixed ends outside 0..numSegm-1.
+  double Pof(int k, int a, int b) const { return k < 0 ? ends_[0] : k >= N_ ? 1.0 : P_[(size_t)a * n1_ + b]; }
+  double Qof(int k, int a, int b) const { return k < 0 ? ends_[1] : k >= N_ ? 0.0 : Q_[(size_t)a * n1_ + b]; }
+
+  void buildRest() {
+    rest_.assign(N_ * (size_t)n1_ * n1_ * n1_, HUGE_VAL);
+    for (int s = N_ - 1; s >= 0; s--)
+      for (int a = s > 1 ? lowest(s - 1, (s - 1) * m_ - m_) : 0; a <= highest(s - 1); a++)
+        for (int b = lowest(s, a); b <= highest(s); b++)
+          for (int c = lowest(s + 1, b); c <= highest(s + 1); c++) {
+            const double Pm = Pof(s - 1, a, b), P0 = Pof(s, b, c);
+            const double Qm = Qof(s - 1, a, b), Q0 = Qof(s, b, c);
+            double best = HUGE_VAL;
+            if (s == N_ - 1) {
+              best = bendTerm(Pm, P0, 1.0, Qm, Q0, 0.0);
+            } else {
+              const double *next = &rest_[index(s + 1, b, c, 0)];
+              for (int d = lowest(s + 2, c); d <= highest(s + 2); d++) {
+                const double v = bendTerm(Pm, P0, Pof(s + 1, c, d), Qm, Q0, Qof(s + 1, c, d));
+                if (v + next[d] < best) best = v + next[d];
+              }
+            }
+            rest_[index(s, a, b, c)] = best;
+          }
+  }
+
+  // Forward over the states (b[s-1], b[s], b[s+1]), each holding its least prefix.
+  void findLeast() {
+    const size_t cube = (size_t)n1_ * n1_ * n1_;
+    std::vector<double> cur(cube, HUGE_VAL), next(cube, HUGE_VAL);
+    for (int c = lowest(1, 0); c <= highest(1); c++) cur[c] = 0.0;
+    for (int s = 0; s < N_; s++) {
+      std::fill(next.begin(), next.end(), HUGE_VAL);
+      for (int a = s > 1 ? (s - 1) * m_ : 0; a <= highest(s - 1); a++)
+        for (int b = lowest(s, a); b <= highest(s); b++)
+          for (int c = lowest(s + 1, b); c <= highest(s + 1); c++) {
+            const double x = cur[((size_t)a * n1_ + b) * n1_ + c];
+            if (x == HUGE_VAL) continue;
+            const double Pm = Pof(s - 1, a, b), P0 = Pof(s, b, c);
+            const double Qm = Qof(s - 1, a, b), Q0 = Qof(s, b, c);
+            const int dLo = s == N_ - 1 ? 0 : lowest(s + 2, c);
+            const int dHi = s == N_ - 1 ? 0 : highest(s + 2);
+            for (int d = dLo; d <= dHi; d++) {
+              double der = x;  // as addBend adds the two terms
+              der += std::fabs((P0 - Pm) - (Pof(s + 1, c, d) - P0));
+              der += std::fabs((Q0 - Qm) - (Qof(s + 1, c, d) - Q0));
+              if (!(der == der)) continue;
+              if (s == N_ - 1) {
+                if (der < least_) least_ = der;
+              } else {
+                double &v = next[((size_t)b * n1_ + c) * n1_ + d];
+                if (der < v) v = der;
+              }
+            }
+          }
+      cur.swap(next);
+    }
+  }
+
+  int N_, m_, n_, n1_;
+  double ends_[2] = {0, 0};
+  double least_ = HUGE_VAL;
+  std::vector<double> P_, Q_, rest_;
+};
 
 }  // namespace
 
@@ -97,8 +202,22 @@ double HistXX::makeDer(int numSeg, const int64_t *QXBX, const int64_t *QXB_X,
 
 int HistXX::nextBou(int numSegm, int minNum, int *curBou, int64_t *QXBX, int64_t *QXB_X,
                     int64_t *Q_XBX, int64_t *Q_XB_X) const {
-  int firstChanged;
-  return advance(*this, numSegm, minNum, curBou, QXBX, QXB_X, Q_XBX, Q_XB_X, firstChanged);
+  int i = numSegm - 1;
+  while (i >= 1 && curBou[i + 1] - curBou[i] <= minNum) i--;
+  if (i < 1) return 0;
+  if (i == numSegm - 1) {
+    const int b = curBou[i];
+    const int64_t c1 = binCount(qXbX[b]), c2 = binCount(qXb_X[b]);
+    const int64_t c3 = binCount(q_XbX[b]), c4 = binCount(q_Xb_X[b]);
+    QXBX[i] -= c1, QXB_X[i] -= c2, Q_XBX[i] -= c3, Q_XB_X[i] -= c4;
+    QXBX[i - 1] += c1, QXB_X[i - 1] += c2, Q_XBX[i - 1] += c3, Q_XB_X[i - 1] += c4;
+    curBou[i]++;
+    return 1;
+  }
+  curBou[i]++;
+  for (int j = i; j <= numSegm - 2; j++) curBou[j + 1] = curBou[j] + minNum;
+  makeFreq(i - 1, numSegm, curBou, QXBX, QXB_X, Q_XBX, Q_XB_X);
+  return 2;
 }
 
 void HistXX::incrEq(int numSegm, double coe, double _freq) {
@@ -117,37 +236,64 @@ void HistXX::incrEq(int numSegm, double coe, double _freq) {
   std::vector<int> curBou(numSegm + 1), minBou(numSegm + 1);
   for (int s = 0; s < numSegm; s++) curBou[s] = minBou[s] = s * minNum;
   curBou[numSegm] = minBou[numSegm] = numPow;
+
+  // Running totals of the truncated counts: a segment's sums are differences of two,
+  // exact in 64 bits and so equal to the sums bin by bin.
+  std::vector<int64_t> run(4 * ((size_t)numPow + 1), 0);
+  int64_t *r1 = run.data(), *r2 = r1 + numPow + 1, *r3 = r2 + numPow + 1, *r4 = r3 + numPow + 1;
+  for (int b = 0; b < numPow; b++) {
+    r1[b + 1] = r1[b] + binCount(qXbX[b]);
+    r2[b + 1] = r2[b] + binCount(qXb_X[b]);
+    r3[b + 1] = r3[b] + binCount(q_XbX[b]);
+    r4[b + 1] = r4[b] + binCount(q_Xb_X[b]);
+  }
+
+  // With the least bending known, the search ends at the first vector that has it, and a
+  // branch whose bending must exceed it is skipped; when it is not below minDer, no vector
+  // replaces the start vector.
+  const RestBound rest(numSegm, minNum, numPow, run.data(), freq);
+  const double slack = RestBound::kSlack, least = rest.empty() ? -1.0 : rest.least();
+  double minDer = 1000000.0;
+  const bool search = rest.empty() || least < minDer;
+
+  // Every vector in enumeration order, the first of least bending kept (a later equal one
+  // does not replace it). prefix[s] is the bending of the terms of segments 0..s-1, added
+  // in order; it depends on curBou[1..s+1] only, and a step that changes segments from c on
+  // changes the terms from c - 1 on, so the rest is added onto the same prefix and the sum
+  // is the one a full pass gives. Every term is an absolute value, so adding one never
+  // lowers the sum (a NaN term leaves a sum that is never below the best): once the prefix,
+  // or the prefix with the least bending still to come, shows that a vector sharing
+  // curBou[1..s+1] can't come below minDer or be the least, all of them are skipped.
+  std::vector<double> Pxx(numSegm), P_xx(numSegm), prefix(numSegm + 1, 0.0);
+  int changed = search ? 0 : -1;  // first segment whose bins changed
+  while (changed >= 0) {
+    for (int s = changed; s < numSegm; s++) {
+      const int lo = curBou[s], hi = curBou[s + 1];
+      Pxx[s] = ratio(r1[hi] - r1[lo], r2[hi] - r2[lo]);
+      P_xx[s] = ratio(r3[hi] - r3[lo], r4[hi] - r4[lo]);
+    }
+    int s = changed > 0 ? changed - 1 : 0;
+    double der = prefix[s];
+    while (s < numSegm && der < minDer) {
+      if (!rest.empty()) {
+        const double low =
+            (der + rest.at(s, s ? curBou[s - 1] : 0, curBou[s], curBou[s + 1])) * (1 - slack);
+        if (low > least || low >= minDer) break;
+      }
+      addBend(der, s, numSegm, Pxx.data(), P_xx.data(), freq);
+      prefix[++s] = der;
+    }
+    if (s == numSegm && der < minDer) {
+      minDer = der;
+      minBou = curBou;
+      if (der == least) break;
+    }
+    changed = skipPast(std::min(s + 1, numSegm - 1), numSegm, minNum, numPow, curBou.data());
+  }
+
   std::vector<int64_t> sums(4 * (size_t)numSegm);
   int64_t *QXBX = sums.data(), *QXB_X = QXBX + numSegm, *Q_XBX = QXB_X + numSegm,
           *Q_XB_X = Q_XBX + numSegm;
-  makeFreq(0, numSegm, curBou.data(), QXBX, QXB_X, Q_XBX, Q_XB_X);
-
-  // prefix[s]: the bending summed over the terms of segments 0..s-1, in order; a step that
-  // changes segments from c on changes the terms from c - 1 on, so the rest is added again
-  // onto the same prefix and the sum is the one a full pass gives.
-  std::vector<double> Pxx(numSegm), P_xx(numSegm), prefix(numSegm + 1, 0.0);
-  double minDer = 1000000.0;
-  int firstChanged = 0;
-  int rc;
-  do {
-    for (int s = firstChanged; s < numSegm; s++) {
-      Pxx[s] = ratio(QXBX[s], QXB_X[s]);
-      P_xx[s] = ratio(Q_XBX[s], Q_XB_X[s]);
-    }
-    const int from = firstChanged > 0 ? firstChanged - 1 : 0;
-    double der = prefix[from];
-    for (int s = from; s < numSegm; s++) {
-      addBend(der, s, numSegm, Pxx.data(), P_xx.data(), freq);
-      prefix[s + 1] = der;
-    }
-    if (der < minDer) {
-      minDer = der;
-      minBou = curBou;
-    }
-    rc = advance(*this, numSegm, minNum, curBou.data(), QXBX, QXB_X, Q_XBX, Q_XB_X,
-                 firstChanged);
-  } while (rc);
-
   makeFreq(0, numSegm, minBou.data(), QXBX, QXB_X, Q_XBX, Q_XB_X);
   int k = 0;
   for (int s = 0; s < numSegm; s++) {

@@ -66,17 +66,24 @@ void referenceIncrEq(const HistXX &h, int numSegm, double coe, double freq,
 
 TEST(HistSegm, IncrEqAgreesWithTheReference) {
   std::mt19937 rng(20240611);
-  std::uniform_int_distribution<int> count(0, 40);
+  // Counts drawn from lo..hi: narrow ranges give equal ratios (ties) and zero terms,
+  // negative ones empty or infinite ratios; four segments and more take the bounded search.
   const struct {
     int bins, segm;
     double coe, freq;
-  } runs[] = {{6, 3, 0.3, 0.0},   {10, 4, 0.0, 0.05}, {12, 5, 0.1, 0.5}, {51, 3, 0.3, 0.1},
-              {20, 6, 0.2, 0.01}, {15, 4, 2.5, 0.4},  {7, 9, 0.3, 0.0},  {3, 3, 0.3, 0.2}};
+    int lo, hi;
+  } runs[] = {{6, 3, 0.3, 0.0, 0, 40},   {10, 4, 0.0, 0.05, 0, 40}, {12, 5, 0.1, 0.5, 0, 40},
+              {51, 3, 0.3, 0.1, 0, 40},  {20, 6, 0.2, 0.01, 0, 40}, {15, 4, 2.5, 0.4, 0, 40},
+              {7, 9, 0.3, 0.0, 0, 40},   {3, 3, 0.3, 0.2, 0, 40},   {16, 5, 0.0, 0.0, 0, 2},
+              {18, 7, 0.3, 0.2, 0, 40},  {24, 4, 0.3, 0.1, 0, 9},   {20, 8, 0.1, 0.0, 0, 1},
+              {14, 6, 0.0, 0.3, -3, 3},  {13, 5, 1.0, 0.5, 0, 40},  {17, 6, 0.3, 1.0, 0, 3},
+              {22, 5, 0.2, 0.0, 0, 0}};
   for (auto &r : runs)
-    for (int rep = 0; rep < 6; rep++) {
+    for (int rep = 0; rep < 20; rep++) {
+      std::uniform_int_distribution<int> count(r.lo, r.hi);
       HistXX h(0, r.bins - 1, 1, "R", 0);
       for (int i = 0; i < r.bins; i++) {
-        const bool none = count(rng) < 8;  // empty bins: ratio 0, not 0/0
+        const bool none = count(rng) < r.lo + (r.hi - r.lo) / 5;  // empty bins: ratio 0
         h.qXbX[i] = none ? 0 : count(rng);
         h.qXb_X[i] = none ? 0 : count(rng) + 0.75;  // fractions are cut before summing
         h.q_XbX[i] = count(rng) / 4;
@@ -85,7 +92,7 @@ TEST(HistSegm, IncrEqAgreesWithTheReference) {
       std::vector<double> want;
       referenceIncrEq(h, r.segm, r.coe, r.freq, want);
       h.incrEq(r.segm, r.coe, r.freq);
-      ASSERT_EQ(h.numPow * 3, (int)want.size()) << r.bins << " bins, coe " << r.coe;
+      ASSERT_EQ(h.numPow * 3, (int)want.size()) << r.bins << " bins, " << r.segm << " segments";
       for (int k = 0; k < h.numPow; k++)
         EXPECT_TRUE(h.Pow[k] == want[3 * k] && h.qXbX[k] == want[3 * k + 1] &&
                     h.q_XbX[k] == want[3 * k + 2])

@@ -109,13 +109,17 @@ class RestBound {
   int lowest(int k, int prev) const { return k <= 0 ? 0 : k >= N_ ? n_ : prev + m_; }
   int highest(int k) const { return k <= 0 ? 0 : n_ - (N_ - k) * m_; }
   // Ratios of segment k from boundaries a, b: the fixed ends outside 0..numSegm-1.
-  double Pof(int k, int a, int b) const { return k < 0 ? ends_[0] : k >= N_ ? 1.0 : P_[(size_t)a * n1_ + b]; }
-  double Qof(int k, int a, int b) const { return k < 0 ? ends_[1] : k >= N_ ? 0.0 : Q_[(size_t)a * n1_ + b]; }
+  double Pof(int k, int a, int b) const {
+    return k < 0 ? ends_[0] : k >= N_ ? 1.0 : P_[(size_t)a * n1_ + b];
+  }
+  double Qof(int k, int a, int b) const {
+    return k < 0 ? ends_[1] : k >= N_ ? 0.0 : Q_[(size_t)a * n1_ + b];
+  }
 
   void buildRest() {
     rest_.assign(N_ * (size_t)n1_ * n1_ * n1_, HUGE_VAL);
     for (int s = N_ - 1; s >= 0; s--)
-      for (int a = s > 1 ? lowest(s - 1, (s - 1) * m_ - m_) : 0; a <= highest(s - 1); a++)
+      for (int a = s > 1 ? (s - 1) * m_ : 0; a <= highest(s - 1); a++)
         for (int b = lowest(s, a); b <= highest(s); b++)
           for (int c = lowest(s + 1, b); c <= highest(s + 1); c++) {
             const double Pm = Pof(s - 1, a, b), P0 = Pof(s, b, c);

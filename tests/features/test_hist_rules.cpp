@@ -34,7 +34,8 @@ void referenceIncrEq(const HistXX &h, int numSegm, double coe, double freq,
       Q[k + 1] = s[2] ? (double)s[2] / (s[2] + s[3]) : 0.0;
     }
   };
-  std::vector<int> v(numSegm + 1), best;
+  std::vector<int> v(numSegm + 1), best(numSegm + 1, n);  // the start vector unless beaten
+  for (int k = 0; k < numSegm; k++) best[k] = k * minNum;
   std::vector<double> P(numSegm + 2), Q(numSegm + 2);
   double minDer = 1000000.0;
   std::function<void(int)> walk = [&](int k) {
@@ -124,6 +125,16 @@ TEST(HistSegm, TiesMergesAndSmallGrids) {
   setCounts(c, {1, 2, 3, 4, 5, 6, 7, 8, 9, 10}, {9, 8, 7, 6, 5, 4, 3, 2, 1, 0}, {}, {});
   c.incrEq(3, 5.0, 0.0);
   EXPECT_TRUE(c.numPow >= 1 && c.Pow[0] == 0);
+
+  // Counts that cancel (1 and -1) give every segment an infinite qXbX ratio and every
+  // vector a NaN bending: none comes below 1000000, the start vector 0, 1, 2, 3 stays.
+  HistXX nan(0, 11, 1, "N", 0);
+  setCounts(nan, {1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1},
+            {-1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1},
+            {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11}, {1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1});
+  nan.incrEq(4, 0.3, 0.0);
+  ASSERT_EQ(nan.numPow, 4);
+  EXPECT_TRUE(nan.Pow[1] == 1 && nan.Pow[3] == 3 && nan.q_XbX[3] == 63.0 / 72);
 
   HistXX one(0, 0, 1, "1", 0), two(0, 1, 1, "2", 0), three(0, 2, 1, "3", 0);
   one.qXbX[0] = 5;

@@ -78,11 +78,16 @@ class RestBound {
  public:
   static constexpr double kSlack = 1e-9;
   // run holds the four running totals of the truncated counts, numPow + 1 each. Built only
-  // when the tables fit in a few megabytes; empty() otherwise.
+  // when the tables fit in a few megabytes and the vectors are many; empty() otherwise.
   RestBound(int numSegm, int minNum, int numPow, const int64_t *run, double freq)
       : N_(numSegm), m_(minNum), n_(numPow), n1_(numPow + 1) {
     const size_t cube = (size_t)n1_ * n1_ * n1_;
     if (numSegm < 4 || numPow > 1000 || cube > ((size_t)1 << 22) / (numSegm + 2)) return;
+    // Few vectors are tried faster than the tables are built.
+    double vectors = 1;
+    const int free = numPow - numSegm * minNum;
+    for (int k = 1; k < numSegm; k++) vectors = vectors * (free + k) / k;
+    if (vectors < 2.0 * cube) return;
     // The ratios of every run of bins lo..hi-1, at lo * n1_ + hi.
     const int64_t *r1 = run, *r2 = r1 + n1_, *r3 = r2 + n1_, *r4 = r3 + n1_;
     P_.assign((size_t)n1_ * n1_, 0.0);

@@ -68,17 +68,18 @@ void referenceIncrEq(const HistXX &h, int numSegm, double coe, double freq,
 TEST(HistSegm, IncrEqAgreesWithTheReference) {
   std::mt19937 rng(20240611);
   // Counts drawn from lo..hi: narrow ranges give equal ratios (ties) and zero terms,
-  // negative ones empty or infinite ratios; four segments and more take the bounded search.
+  // negative ones empty or infinite ratios; eight segments take the search bounded by what
+  // the later segments must add at least.
   const struct {
     int bins, segm;
     double coe, freq;
     int lo, hi;
   } runs[] = {{6, 3, 0.3, 0.0, 0, 40},   {10, 4, 0.0, 0.05, 0, 40}, {12, 5, 0.1, 0.5, 0, 40},
               {51, 3, 0.3, 0.1, 0, 40},  {20, 6, 0.2, 0.01, 0, 40}, {15, 4, 2.5, 0.4, 0, 40},
-              {7, 9, 0.3, 0.0, 0, 40},   {3, 3, 0.3, 0.2, 0, 40},   {16, 5, 0.0, 0.0, 0, 2},
-              {18, 7, 0.3, 0.2, 0, 40},  {24, 4, 0.3, 0.1, 0, 9},   {20, 8, 0.1, 0.0, 0, 1},
-              {14, 6, 0.0, 0.3, -3, 3},  {13, 5, 1.0, 0.5, 0, 40},  {17, 6, 0.3, 1.0, 0, 3},
-              {22, 5, 0.2, 0.0, 0, 0}};
+              {7, 9, 0.3, 0.0, 0, 40},   {3, 3, 0.3, 0.2, 0, 40},   {18, 8, 0.0, 0.0, 0, 2},
+              {19, 8, 0.1, 0.2, 0, 40},  {24, 4, 0.3, 0.1, 0, 9},   {20, 8, 0.1, 0.0, 0, 1},
+              {18, 9, 0.0, 0.3, -3, 3},  {13, 5, 1.0, 0.5, 0, 40},  {20, 8, 0.0, 1.0, 0, 3},
+              {20, 8, 0.2, 0.0, 0, 0},   {16, 5, 0.0, 0.0, 0, 2},   {14, 6, 0.0, 0.3, -3, 3}};
   for (auto &r : runs)
     for (int rep = 0; rep < 20; rep++) {
       std::uniform_int_distribution<int> count(r.lo, r.hi);

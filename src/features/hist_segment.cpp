@@ -9,6 +9,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
+#include <memory>
 #include <new>
 #include <vector>
 
@@ -73,58 +74,64 @@ double bendTerm(double Pm, double P0, double Pp, double Qm, double Q0, double Qp
 // is off by rounding only: kSlack covers that for any number of segments below 10^6.
 // least() is exact: the prefix sums are taken in the vectors' own order, and a larger
 // prefix never gives a smaller sum after the same terms, so the least prefix of each state
-// is all that need be kept.
+// is all that need be kept. Boundary k is held as its offset u = b[k] - k*minNum, which
+// runs from 0 to spare = numPow - numSegm*minNum and never falls from k to k + 1.
 class RestBound {
  public:
   static constexpr double kSlack = 1e-9;
   // run holds the four running totals of the truncated counts, numPow + 1 each. Built only
-  // when the tables fit in a few megabytes and the vectors are many; empty() otherwise.
+  // for grids of up to 1000 bins when the tables are small and the vectors many; empty()
+  // otherwise.
   RestBound(int numSegm, int minNum, int numPow, const int64_t *run, double freq)
-      : N_(numSegm), m_(minNum), n_(numPow), n1_(numPow + 1) {
-    const size_t cube = (size_t)n1_ * n1_ * n1_;
+      : N_(numSegm), m_(minNum), n1_(numPow + 1), w_(numPow - numSegm * minNum + 1) {
+    const size_t cube = (size_t)w_ * w_ * w_;
     if (numSegm < 4 || numPow > 1000 || cube > ((size_t)1 << 22) / (numSegm + 2)) return;
     // Few vectors are tried faster than the tables are built.
     double vectors = 1;
-    const int free = numPow - numSegm * minNum;
-    for (int k = 1; k < numSegm; k++) vectors = vectors * (free + k) / k;
-    if (vectors < 2.0 * cube) return;
+    for (int k = 1; k < numSegm; k++) vectors = vectors * (w_ - 1 + k) / k;
+    if (vectors < cube) return;
     // The ratios of every run of bins lo..hi-1, at lo * n1_ + hi.
     const int64_t *r1 = run, *r2 = r1 + n1_, *r3 = r2 + n1_, *r4 = r3 + n1_;
-    P_.assign((size_t)n1_ * n1_, 0.0);
-    Q_.assign(P_.size(), 0.0);
+    P_.reset(allocArray<double>((long long)n1_ * n1_, true));
+    Q_.reset(allocArray<double>((long long)n1_ * n1_, true));
     for (int lo = 0; lo < numPow; lo++)
       for (int hi = lo + 1; hi <= numPow; hi++) {
         P_[(size_t)lo * n1_ + hi] = ratio(r1[hi] - r1[lo], r2[hi] - r2[lo]);
         Q_[(size_t)lo * n1_ + hi] = ratio(r3[hi] - r3[lo], r4[hi] - r4[lo]);
       }
     ends_[0] = freq * freq, ends_[1] = (1 - freq) * (1 - freq);
+    rest_.reset(allocArray<double>((long long)(numSegm * cube)));
     buildRest();
     findLeast();
   }
-  bool empty() const { return rest_.empty(); }
-  double at(int s, int a, int b, int c) const { return rest_[index(s, a, b, c)]; }
+  bool empty() const { return !rest_; }
+  double at(int s, int a, int b, int c) const {
+    return rest_[index(s, s ? a - (s - 1) * m_ : 0, b - s * m_, c - (s + 1) * m_)];
+  }
   // The least bending of all vectors as incrEq sums it; HUGE_VAL when every sum is NaN.
   double least() const { return least_; }
 
  private:
-  size_t index(int s, int a, int b, int c) const {
-    return (((size_t)s * n1_ + a) * n1_ + b) * n1_ + c;
+  size_t index(int s, int ua, int ub, int uc) const {
+    return (((size_t)s * w_ + ua) * w_ + ub) * w_ + uc;
   }
-  // The places boundary k can take when boundary k-1 is at prev (k = 0 and k = numSegm fixed).
-  int lowest(int k, int prev) const { return k <= 0 ? 0 : k >= N_ ? n_ : prev + m_; }
-  int highest(int k) const { return k <= 0 ? 0 : n_ - (N_ - k) * m_; }
-  // Ratios of segment k from boundaries a, b: the fixed ends outside 0..numSegm-1.
-  double Pof(int k, int a, int b) const {
-    return k < 0 ? ends_[0] : k >= N_ ? 1.0 : P_[(size_t)a * n1_ + b];
+  // The offsets boundary k can take after offset prev (boundaries 0 and numSegm are fixed).
+  int lowest(int k, int prev) const { return k <= 0 ? 0 : k >= N_ ? w_ - 1 : prev; }
+  int highest(int k) const { return k <= 0 ? 0 : w_ - 1; }
+  // Ratios of segment k between the offsets u and v; the fixed ends outside 0..numSegm-1.
+  const double *row(const double *T, int k, int u) const {
+    return T + (size_t)(k * m_ + u) * n1_ + (k + 1) * m_;
   }
-  double Qof(int k, int a, int b) const {
-    return k < 0 ? ends_[1] : k >= N_ ? 0.0 : Q_[(size_t)a * n1_ + b];
+  double Pof(int k, int u, int v) const {
+    return k < 0 ? ends_[0] : k >= N_ ? 1.0 : row(P_.get(), k, u)[v];
+  }
+  double Qof(int k, int u, int v) const {
+    return k < 0 ? ends_[1] : k >= N_ ? 0.0 : row(Q_.get(), k, u)[v];
   }
 
   void buildRest() {
-    rest_.assign(N_ * (size_t)n1_ * n1_ * n1_, HUGE_VAL);
     for (int s = N_ - 1; s >= 0; s--)
-      for (int a = s > 1 ? (s - 1) * m_ : 0; a <= highest(s - 1); a++)
+      for (int a = 0; a <= (s > 1 ? highest(s - 1) : 0); a++)
         for (int b = lowest(s, a); b <= highest(s); b++)
           for (int c = lowest(s + 1, b); c <= highest(s + 1); c++) {
             const double Pm = Pof(s - 1, a, b), P0 = Pof(s, b, c);
@@ -133,10 +140,14 @@ class RestBound {
             if (s == N_ - 1) {
               best = bendTerm(Pm, P0, 1.0, Qm, Q0, 0.0);
             } else {
+              // A NaN term leaves v NaN, never below best: it counts as infinite.
               const double *next = &rest_[index(s + 1, b, c, 0)];
-              for (int d = lowest(s + 2, c); d <= highest(s + 2); d++) {
-                const double v = bendTerm(Pm, P0, Pof(s + 1, c, d), Qm, Q0, Qof(s + 1, c, d));
-                if (v + next[d] < best) best = v + next[d];
+              const double *Pp = row(P_.get(), s + 1, c), *Qp = row(Q_.get(), s + 1, c);
+              const double dP = P0 - Pm, dQ = Q0 - Qm;
+              for (int d = lowest(s + 2, c); d < w_; d++) {
+                const double v =
+                    (std::fabs(dP - (Pp[d] - P0)) + std::fabs(dQ - (Qp[d] - Q0))) + next[d];
+                best = v < best ? v : best;
               }
             }
             rest_[index(s, a, b, c)] = best;
@@ -145,41 +156,46 @@ class RestBound {
 
   // Forward over the states (b[s-1], b[s], b[s+1]), each holding its least prefix.
   void findLeast() {
-    const size_t cube = (size_t)n1_ * n1_ * n1_;
-    std::vector<double> cur(cube, HUGE_VAL), next(cube, HUGE_VAL);
-    for (int c = lowest(1, 0); c <= highest(1); c++) cur[c] = 0.0;
+    const size_t cube = (size_t)w_ * w_ * w_;
+    std::unique_ptr<double[]> cur(allocArray<double>((long long)cube)),
+        next(allocArray<double>((long long)cube));
+    std::fill(cur.get(), cur.get() + cube, HUGE_VAL);
+    for (int c = 0; c <= highest(1); c++) cur[c] = 0.0;
     for (int s = 0; s < N_; s++) {
-      std::fill(next.begin(), next.end(), HUGE_VAL);
-      for (int a = s > 1 ? (s - 1) * m_ : 0; a <= highest(s - 1); a++)
+      std::fill(next.get(), next.get() + cube, HUGE_VAL);
+      for (int a = 0; a <= (s > 1 ? highest(s - 1) : 0); a++)
         for (int b = lowest(s, a); b <= highest(s); b++)
           for (int c = lowest(s + 1, b); c <= highest(s + 1); c++) {
-            const double x = cur[((size_t)a * n1_ + b) * n1_ + c];
+            const double x = cur[((size_t)a * w_ + b) * w_ + c];
             if (x == HUGE_VAL) continue;
             const double Pm = Pof(s - 1, a, b), P0 = Pof(s, b, c);
             const double Qm = Qof(s - 1, a, b), Q0 = Qof(s, b, c);
-            const int dLo = s == N_ - 1 ? 0 : lowest(s + 2, c);
-            const int dHi = s == N_ - 1 ? 0 : highest(s + 2);
-            for (int d = dLo; d <= dHi; d++) {
-              double der = x;  // as addBend adds the two terms
-              der += std::fabs((P0 - Pm) - (Pof(s + 1, c, d) - P0));
-              der += std::fabs((Q0 - Qm) - (Qof(s + 1, c, d) - Q0));
-              if (!(der == der)) continue;
-              if (s == N_ - 1) {
-                if (der < least_) least_ = der;
-              } else {
-                double &v = next[((size_t)b * n1_ + c) * n1_ + d];
-                if (der < v) v = der;
-              }
+            // The terms as addBend adds them; a NaN sum is never below the one kept.
+            const double dP = P0 - Pm, dQ = Q0 - Qm;
+            if (s == N_ - 1) {
+              double der = x;
+              der += std::fabs(dP - (1.0 - P0));
+              der += std::fabs(dQ - (0.0 - Q0));
+              least_ = der < least_ ? der : least_;
+              continue;
+            }
+            const double *Pp = row(P_.get(), s + 1, c), *Qp = row(Q_.get(), s + 1, c);
+            double *to = &next[((size_t)b * w_ + c) * w_];
+            for (int d = lowest(s + 2, c); d < w_; d++) {
+              double der = x;
+              der += std::fabs(dP - (Pp[d] - P0));
+              der += std::fabs(dQ - (Qp[d] - Q0));
+              to[d] = der < to[d] ? der : to[d];
             }
           }
-      cur.swap(next);
+      std::swap(cur, next);
     }
   }
 
-  int N_, m_, n_, n1_;
+  int N_, m_, n1_, w_;
   double ends_[2] = {0, 0};
   double least_ = HUGE_VAL;
-  std::vector<double> P_, Q_, rest_;
+  std::unique_ptr<double[]> P_, Q_, rest_;
 };
 
 }  // namespace

@@ -1,7 +1,8 @@
 // Histogram segmentation: the fine grid of counts turned into a few power steps, by least
 // bending over every boundary vector (incrEq) or by two monotone step fits (monot).
 // Sections, in order:
-//   1. Least bending (incrEq, nextBou, makeFreq, makeDer)
+//   1. Least bending (the bound on the bending still to come, incrEq, nextBou, makeFreq,
+//      makeDer)
 //   2. Monotone steps (monot, findMaxPxx, findMaxP_xx, makeProb)
 // Bin counts and minNum are truncated toward zero in double by truncToInt; the bending
 // terms are added one after another in the order written.
@@ -75,7 +76,8 @@ double bendTerm(double Pm, double P0, double Pp, double Qm, double Q0, double Qp
 // least() is exact: the prefix sums are taken in the vectors' own order, and a larger
 // prefix never gives a smaller sum after the same terms, so the least prefix of each state
 // is all that need be kept. Boundary k is held as its offset u = b[k] - k*minNum, which
-// runs from 0 to spare = numPow - numSegm*minNum and never falls from k to k + 1.
+// runs from 0 to numPow - numSegm*minNum and never falls from k to k + 1: the states of a
+// segment are the rising triples of offsets, stored row by row.
 class RestBound {
  public:
   static constexpr double kSlack = 1e-9;
@@ -84,12 +86,19 @@ class RestBound {
   // otherwise.
   RestBound(int numSegm, int minNum, int numPow, const int64_t *run, double freq)
       : N_(numSegm), m_(minNum), n1_(numPow + 1), w_(numPow - numSegm * minNum + 1) {
-    const size_t cube = (size_t)w_ * w_ * w_;
-    if (numSegm < 4 || numPow > 1000 || cube > ((size_t)1 << 22) / (numSegm + 2)) return;
+    if (numSegm < 4 || numPow > 1000) return;
+    // Row (ua, ub) of a segment's states starts at base_[ua * w_ + ub] + ub.
+    base_.assign((size_t)w_ * w_, 0);
+    for (int ua = 0; ua < w_; ua++)
+      for (int ub = ua; ub < w_; ub++) {
+        base_[(size_t)ua * w_ + ub] = states_ - ub;
+        states_ += w_ - ub;
+      }
+    if (states_ > ((size_t)1 << 22) / (numSegm + 2)) return;
     // Few vectors are tried faster than the tables are built.
     double vectors = 1;
     for (int k = 1; k < numSegm; k++) vectors = vectors * (w_ - 1 + k) / k;
-    if (vectors < cube) return;
+    if (vectors < 6.0 * states_) return;
     // The ratios of every run of bins lo..hi-1, at lo * n1_ + hi.
     const int64_t *r1 = run, *r2 = r1 + n1_, *r3 = r2 + n1_, *r4 = r3 + n1_;
     P_.reset(allocArray<double>((long long)n1_ * n1_, true));
@@ -100,7 +109,7 @@ class RestBound {
         Q_[(size_t)lo * n1_ + hi] = ratio(r3[hi] - r3[lo], r4[hi] - r4[lo]);
       }
     ends_[0] = freq * freq, ends_[1] = (1 - freq) * (1 - freq);
-    rest_.reset(allocArray<double>((long long)(numSegm * cube)));
+    rest_.reset(allocArray<double>((long long)(numSegm * states_)));
     buildRest();
     findLeast();
   }
@@ -113,7 +122,7 @@ class RestBound {
 
  private:
   size_t index(int s, int ua, int ub, int uc) const {
-    return (((size_t)s * w_ + ua) * w_ + ub) * w_ + uc;
+    return s * states_ + base_[(size_t)ua * w_ + ub] + uc;
   }
   // The offsets boundary k can take after offset prev (boundaries 0 and numSegm are fixed).
   int lowest(int k, int prev) const { return k <= 0 ? 0 : k >= N_ ? w_ - 1 : prev; }
@@ -156,17 +165,16 @@ class RestBound {
 
   // Forward over the states (b[s-1], b[s], b[s+1]), each holding its least prefix.
   void findLeast() {
-    const size_t cube = (size_t)w_ * w_ * w_;
-    std::unique_ptr<double[]> cur(allocArray<double>((long long)cube)),
-        next(allocArray<double>((long long)cube));
-    std::fill(cur.get(), cur.get() + cube, HUGE_VAL);
-    for (int c = 0; c <= highest(1); c++) cur[c] = 0.0;
+    std::unique_ptr<double[]> cur(allocArray<double>((long long)states_)),
+        next(allocArray<double>((long long)states_));
+    std::fill(cur.get(), cur.get() + states_, HUGE_VAL);
+    for (int c = 0; c <= highest(1); c++) cur[index(0, 0, 0, c)] = 0.0;
     for (int s = 0; s < N_; s++) {
-      std::fill(next.get(), next.get() + cube, HUGE_VAL);
+      std::fill(next.get(), next.get() + states_, HUGE_VAL);
       for (int a = 0; a <= (s > 1 ? highest(s - 1) : 0); a++)
         for (int b = lowest(s, a); b <= highest(s); b++)
           for (int c = lowest(s + 1, b); c <= highest(s + 1); c++) {
-            const double x = cur[((size_t)a * w_ + b) * w_ + c];
+            const double x = cur[index(0, a, b, c)];
             if (x == HUGE_VAL) continue;
             const double Pm = Pof(s - 1, a, b), P0 = Pof(s, b, c);
             const double Qm = Qof(s - 1, a, b), Q0 = Qof(s, b, c);
@@ -180,7 +188,7 @@ class RestBound {
               continue;
             }
             const double *Pp = row(P_.get(), s + 1, c), *Qp = row(Q_.get(), s + 1, c);
-            double *to = &next[((size_t)b * w_ + c) * w_];
+            double *to = &next[index(0, b, c, 0)];
             for (int d = lowest(s + 2, c); d < w_; d++) {
               double der = x;
               der += std::fabs(dP - (Pp[d] - P0));
@@ -193,6 +201,8 @@ class RestBound {
   }
 
   int N_, m_, n1_, w_;
+  size_t states_ = 0;  // rising triples of offsets
+  std::vector<size_t> base_;
   double ends_[2] = {0, 0};
   double least_ = HUGE_VAL;
   std::unique_ptr<double[]> P_, Q_, rest_;

@@ -68,8 +68,8 @@ void referenceIncrEq(const HistXX &h, int numSegm, double coe, double freq,
 TEST(HistSegm, IncrEqAgreesWithTheReference) {
   std::mt19937 rng(20240611);
   // Counts drawn from lo..hi: narrow ranges give equal ratios (ties) and zero terms,
-  // negative ones empty or infinite ratios; eight segments take the search bounded by what
-  // the later segments must add at least.
+  // negative ones empty or infinite ratios. Five segments of 51 bins (the grid orisk
+  // estimates) and eight of 20 take the search bounded by what the later segments must add.
   const struct {
     int bins, segm;
     double coe, freq;
@@ -79,7 +79,8 @@ TEST(HistSegm, IncrEqAgreesWithTheReference) {
               {7, 9, 0.3, 0.0, 0, 40},   {3, 3, 0.3, 0.2, 0, 40},   {18, 8, 0.0, 0.0, 0, 2},
               {19, 8, 0.1, 0.2, 0, 40},  {24, 4, 0.3, 0.1, 0, 9},   {20, 8, 0.1, 0.0, 0, 1},
               {18, 9, 0.0, 0.3, -3, 3},  {13, 5, 1.0, 0.5, 0, 40},  {20, 8, 0.0, 1.0, 0, 3},
-              {20, 8, 0.2, 0.0, 0, 0},   {16, 5, 0.0, 0.0, 0, 2},   {14, 6, 0.0, 0.3, -3, 3}};
+              {20, 8, 0.2, 0.0, 0, 0},   {16, 5, 0.0, 0.0, 0, 2},   {14, 6, 0.0, 0.3, -3, 3},
+              {51, 5, 0.3, 0.05, 0, 40}, {51, 5, 0.3, 0.0, 0, 2},   {51, 4, 0.3, 0.2, 0, 3}};
   for (auto &r : runs)
     for (int rep = 0; rep < 20; rep++) {
       std::uniform_int_distribution<int> count(r.lo, r.hi);

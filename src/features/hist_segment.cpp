@@ -274,8 +274,8 @@ void HistXX::incrEq(int numSegm, double coe, double _freq) {
 
   // Running totals of the truncated counts: a segment's sums are differences of two,
   // exact in 64 bits and so equal to the sums bin by bin.
-  std::vector<int64_t> run(4 * ((size_t)numPow + 1), 0);
-  int64_t *r1 = run.data(), *r2 = r1 + numPow + 1, *r3 = r2 + numPow + 1, *r4 = r3 + numPow + 1;
+  std::unique_ptr<int64_t[]> run(allocArray<int64_t>(4 * ((long long)numPow + 1), true));
+  int64_t *r1 = run.get(), *r2 = r1 + numPow + 1, *r3 = r2 + numPow + 1, *r4 = r3 + numPow + 1;
   for (int b = 0; b < numPow; b++) {
     r1[b + 1] = r1[b] + binCount(qXbX[b]);
     r2[b + 1] = r2[b] + binCount(qXb_X[b]);
@@ -286,7 +286,8 @@ void HistXX::incrEq(int numSegm, double coe, double _freq) {
   // With the least bending known, the search ends at the first vector that has it, and a
   // branch whose bending must exceed it is skipped; when it is not below minDer, no vector
   // replaces the start vector.
-  const RestBound rest(numSegm, minNum, numPow, run.data(), freq);
+  const RestBound rest(numSegm, minNum, numPow, run.get(), freq);
+  // Without the bound, least is -1, which no bending equals.
   const double slack = RestBound::kSlack, least = rest.empty() ? -1.0 : rest.least();
   double minDer = 1000000.0;
   const bool search = rest.empty() || least < minDer;

@@ -10,6 +10,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <memory>
 #include <new>
 #include <vector>
@@ -62,29 +63,78 @@ int skipPast(int j, int numSegm, int minNum, int numPow, int *curBou) {
   return -1;
 }
 
-// The bending of one segment from its ratio and its neighbours', as addBend adds it; a
-// NaN term counts as infinite, since a sum that holds one never wins.
-double bendTerm(double Pm, double P0, double Pp, double Qm, double Q0, double Qp) {
-  const double t = std::fabs((P0 - Pm) - (Pp - P0)) + std::fabs((Q0 - Qm) - (Qp - Q0));
-  return t == t ? t : HUGE_VAL;
+// The next double above or below x, for 0 <= x < infinity: their bit patterns order as
+// the values do.
+inline double stepUp(double x) {
+  uint64_t u;
+  std::memcpy(&u, &x, sizeof u);
+  u++;
+  std::memcpy(&x, &u, sizeof x);
+  return x;
+}
+inline double stepDown(double x) {
+  uint64_t u;
+  std::memcpy(&u, &x, sizeof u);
+  if (u) u--;
+  std::memcpy(&x, &u, sizeof x);
+  return x;
 }
 
-// Least bending still to come: at(s, a, b, c) is the least sum of the terms of segments
-// s..numSegm-1 over every placing of the boundaries after c, given b[s-1] = a, b[s] = b,
-// b[s+1] = c (a = 0 for s = 0). Summed in another order than the vectors' bending, so it
-// is off by rounding only: kSlack covers that for any number of segments below 10^6.
-// least() is exact: the prefix sums are taken in the vectors' own order, and a larger
-// prefix never gives a smaller sum after the same terms, so the least prefix of each state
-// is all that need be kept. Boundary k is held as its offset u = b[k] - k*minNum, which
-// runs from 0 to numPow - numSegm*minNum and never falls from k to k + 1: the states of a
-// segment are the rising triples of offsets, stored row by row.
-class RestBound {
+// lastBelow by halves over the bit patterns of 0..T, when the guess is far off.
+double lastBelowByHalves(double t, double T) {
+  uint64_t lo = 0, hi, mid;
+  std::memcpy(&hi, &T, sizeof hi);
+  double x;
+  while (lo < hi) {
+    mid = lo + (hi - lo + 1) / 2;
+    std::memcpy(&x, &mid, sizeof x);
+    if (x + t <= T)
+      lo = mid;
+    else
+      hi = mid - 1;
+  }
+  std::memcpy(&x, &lo, sizeof x);
+  return x;
+}
+
+// The largest x >= 0 with x + t (rounded) <= T, or -HUGE_VAL when there is none: rounding
+// is monotone, so every smaller x passes too. t is a bending term, never negative, and T
+// is finite.
+inline double lastBelow(double t, double T) {
+  if (!(t <= T)) return -HUGE_VAL;  // x = 0 fails, or t is NaN
+  // x + t may reach halfway to the next double above T: start there, as a rule within an
+  // ulp or two of the answer.
+  double x = (T - t) + (stepUp(T) - T) / 2;
+  if (x > T) x = T;
+  for (int i = 0; i < 3; i++) {
+    if (x + t <= T) {
+      const double up = stepUp(x);
+      if (!(up + t <= T)) return x;
+      x = up;
+    } else {
+      x = stepDown(x);
+    }
+  }
+  return lastBelowByHalves(t, T);
+}
+
+// The least bending of all vectors, found before the search, and for every state of the
+// search the largest prefix from which it can still be reached, so that the search goes
+// straight to the first vector that has it and skips every other branch.
+// A state of segment s is (b[s-1], b[s], b[s+1]) (b[s-1] = 0 for s = 0): the terms of
+// segments s..numSegm-1 depend on nothing before it. The sums are taken as incrEq takes
+// them, in the vectors' own order; rounding is monotone, so a larger prefix never gives a
+// smaller sum after the same terms. Hence least() keeps the least prefix of each state,
+// going forward, and reach() the largest prefix, going back. Boundary k is held as its
+// offset u = b[k] - k*minNum, which runs from 0 to numPow - numSegm*minNum and never falls
+// from k to k + 1: the states of a segment are the rising triples of offsets, stored row
+// by row.
+class Reach {
  public:
-  static constexpr double kSlack = 1e-9;
   // run holds the four running totals of the truncated counts, numPow + 1 each. Built only
   // for grids of up to 1000 bins when the tables are small and the vectors many; empty()
   // otherwise.
-  RestBound(int numSegm, int minNum, int numPow, const int64_t *run, double freq)
+  Reach(int numSegm, int minNum, int numPow, const int64_t *run, double freq)
       : N_(numSegm), m_(minNum), n1_(numPow + 1), w_(numPow - numSegm * minNum + 1) {
     if (numSegm < 4 || numPow > 1000) return;
     // Row (ua, ub) of a segment's states starts at base_[ua * w_ + ub] + ub.
@@ -109,13 +159,18 @@ class RestBound {
         Q_[(size_t)lo * n1_ + hi] = ratio(r3[hi] - r3[lo], r4[hi] - r4[lo]);
       }
     ends_[0] = freq * freq, ends_[1] = (1 - freq) * (1 - freq);
-    rest_.reset(allocArray<double>((long long)(numSegm * states_)));
-    buildRest();
     findLeast();
+    // Past minDer's start no vector is searched, and the table is not needed.
+    if (least_ < 1000000.0) {
+      reach_.reset(allocArray<double>((long long)(numSegm * states_)));
+      buildReach();
+    }
   }
-  bool empty() const { return !rest_; }
+  bool empty() const { return !P_; }
+  // The largest prefix (terms of segments 0..s-1) at b[s-1] = a, b[s] = b, b[s+1] = c
+  // from which least() can be reached; -HUGE_VAL when from none.
   double at(int s, int a, int b, int c) const {
-    return rest_[index(s, s ? a - (s - 1) * m_ : 0, b - s * m_, c - (s + 1) * m_)];
+    return reach_[index(s, s ? a - (s - 1) * m_ : 0, b - s * m_, c - (s + 1) * m_)];
   }
   // The least bending of all vectors as incrEq sums it; HUGE_VAL when every sum is NaN.
   double least() const { return least_; }
@@ -138,28 +193,29 @@ class RestBound {
     return k < 0 ? ends_[1] : k >= N_ ? 0.0 : row(Q_.get(), k, u)[v];
   }
 
-  void buildRest() {
+  void buildReach() {
     for (int s = N_ - 1; s >= 0; s--)
       for (int a = 0; a <= (s > 1 ? highest(s - 1) : 0); a++)
         for (int b = lowest(s, a); b <= highest(s); b++)
           for (int c = lowest(s + 1, b); c <= highest(s + 1); c++) {
             const double Pm = Pof(s - 1, a, b), P0 = Pof(s, b, c);
             const double Qm = Qof(s - 1, a, b), Q0 = Qof(s, b, c);
-            double best = HUGE_VAL;
+            const double dP = P0 - Pm, dQ = Q0 - Qm;
+            double best = -HUGE_VAL;
             if (s == N_ - 1) {
-              best = bendTerm(Pm, P0, 1.0, Qm, Q0, 0.0);
+              best = lastBelow(std::fabs(dP - (1.0 - P0)),
+                               lastBelow(std::fabs(dQ - (0.0 - Q0)), least_));
             } else {
-              // A NaN term leaves v NaN, never below best: it counts as infinite.
-              const double *next = &rest_[index(s + 1, b, c, 0)];
+              const double *next = &reach_[index(s + 1, b, c, 0)];
               const double *Pp = row(P_.get(), s + 1, c), *Qp = row(Q_.get(), s + 1, c);
-              const double dP = P0 - Pm, dQ = Q0 - Qm;
               for (int d = lowest(s + 2, c); d < w_; d++) {
-                const double v =
-                    (std::fabs(dP - (Pp[d] - P0)) + std::fabs(dQ - (Qp[d] - Q0))) + next[d];
-                best = v < best ? v : best;
+                if (next[d] == -HUGE_VAL) continue;
+                const double x = lastBelow(std::fabs(dP - (Pp[d] - P0)),
+                                           lastBelow(std::fabs(dQ - (Qp[d] - Q0)), next[d]));
+                best = x > best ? x : best;
               }
             }
-            rest_[index(s, a, b, c)] = best;
+            reach_[index(s, a, b, c)] = best;
           }
   }
 
@@ -205,7 +261,7 @@ class RestBound {
   std::vector<size_t> base_;
   double ends_[2] = {0, 0};
   double least_ = HUGE_VAL;
-  std::unique_ptr<double[]> P_, Q_, rest_;
+  std::unique_ptr<double[]> P_, Q_, reach_;
 };
 
 }  // namespace
@@ -283,23 +339,23 @@ void HistXX::incrEq(int numSegm, double coe, double _freq) {
     r4[b + 1] = r4[b] + binCount(q_Xb_X[b]);
   }
 
-  // With the least bending known, the search ends at the first vector that has it, and a
-  // branch whose bending must exceed it is skipped; when it is not below minDer, no vector
+  // With the least bending known, the search ends at the first vector that has it and
+  // skips every branch that can't reach it; when it is not below minDer, no vector
   // replaces the start vector.
-  const RestBound rest(numSegm, minNum, numPow, run.get(), freq);
-  // Without the bound, least is -1, which no bending equals.
-  const double slack = RestBound::kSlack, least = rest.empty() ? -1.0 : rest.least();
+  const Reach reach(numSegm, minNum, numPow, run.get(), freq);
+  // Without it, least is -1, which no bending equals.
+  const double least = reach.empty() ? -1.0 : reach.least();
   double minDer = 1000000.0;
-  const bool search = rest.empty() || least < minDer;
+  const bool search = reach.empty() || least < minDer;
 
   // Every vector in enumeration order, the first of least bending kept (a later equal one
   // does not replace it). prefix[s] is the bending of the terms of segments 0..s-1, added
   // in order; it depends on curBou[1..s+1] only, and a step that changes segments from c on
   // changes the terms from c - 1 on, so the rest is added onto the same prefix and the sum
   // is the one a full pass gives. Every term is an absolute value, so adding one never
-  // lowers the sum (a NaN term leaves a sum that is never below the best): once the prefix,
-  // or the prefix with the least bending still to come, shows that a vector sharing
-  // curBou[1..s+1] can't come below minDer or be the least, all of them are skipped.
+  // lowers the sum (a NaN term leaves a sum that is never below the best): once the prefix
+  // reaches minDer, or passes the largest prefix from which the least bending can be
+  // reached, no vector sharing curBou[1..s+1] can win, and all of them are skipped.
   std::vector<double> Pxx(numSegm), P_xx(numSegm), prefix(numSegm + 1, 0.0);
   int changed = search ? 0 : -1;  // first segment whose bins changed
   while (changed >= 0) {
@@ -311,11 +367,8 @@ void HistXX::incrEq(int numSegm, double coe, double _freq) {
     int s = changed > 0 ? changed - 1 : 0;
     double der = prefix[s];
     while (s < numSegm && der < minDer) {
-      if (!rest.empty()) {
-        const double low =
-            (der + rest.at(s, s ? curBou[s - 1] : 0, curBou[s], curBou[s + 1])) * (1 - slack);
-        if (low > least || low >= minDer) break;
-      }
+      if (!reach.empty() && der > reach.at(s, s ? curBou[s - 1] : 0, curBou[s], curBou[s + 1]))
+        break;
       addBend(der, s, numSegm, Pxx.data(), P_xx.data(), freq);
       prefix[++s] = der;
     }

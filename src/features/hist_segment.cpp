@@ -125,7 +125,7 @@ inline double lastBelow(double t, double T) {
 // segments s..numSegm-1 depend on nothing before it. The sums are taken as incrEq takes
 // them, in the vectors' own order; rounding is monotone, so a larger prefix never gives a
 // smaller sum after the same terms. Hence least() keeps the least prefix of each state,
-// going forward, and reach() the largest prefix, going back. Boundary k is held as its
+// going forward, and at() the largest prefix, going back. Boundary k is held as its
 // offset u = b[k] - k*minNum, which runs from 0 to numPow - numSegm*minNum and never falls
 // from k to k + 1: the states of a segment are the rising triples of offsets, stored row
 // by row.

@@ -34,7 +34,8 @@ void referenceIncrEq(const HistXX &h, int numSegm, double coe, double freq,
       Q[k + 1] = s[2] ? (double)s[2] / (s[2] + s[3]) : 0.0;
     }
   };
-  std::vector<int> v(numSegm + 1), best;
+  std::vector<int> v(numSegm + 1), best(numSegm + 1, n);  // the start vector unless beaten
+  for (int k = 0; k < numSegm; k++) best[k] = k * minNum;
   std::vector<double> P(numSegm + 2), Q(numSegm + 2);
   double minDer = 1000000.0;
   std::function<void(int)> walk = [&](int k) {
@@ -66,17 +67,26 @@ void referenceIncrEq(const HistXX &h, int numSegm, double coe, double freq,
 
 TEST(HistSegm, IncrEqAgreesWithTheReference) {
   std::mt19937 rng(20240611);
-  std::uniform_int_distribution<int> count(0, 40);
+  // Counts drawn from lo..hi: narrow ranges give equal ratios (ties) and zero terms,
+  // negative ones empty or infinite ratios. Five segments of 51 bins (the grid orisk
+  // estimates) and eight of 20 take the search bounded by what the later segments must add.
   const struct {
     int bins, segm;
     double coe, freq;
-  } runs[] = {{6, 3, 0.3, 0.0},   {10, 4, 0.0, 0.05}, {12, 5, 0.1, 0.5}, {51, 3, 0.3, 0.1},
-              {20, 6, 0.2, 0.01}, {15, 4, 2.5, 0.4},  {7, 9, 0.3, 0.0},  {3, 3, 0.3, 0.2}};
+    int lo, hi;
+  } runs[] = {{6, 3, 0.3, 0.0, 0, 40},   {10, 4, 0.0, 0.05, 0, 40}, {12, 5, 0.1, 0.5, 0, 40},
+              {51, 3, 0.3, 0.1, 0, 40},  {20, 6, 0.2, 0.01, 0, 40}, {15, 4, 2.5, 0.4, 0, 40},
+              {7, 9, 0.3, 0.0, 0, 40},   {3, 3, 0.3, 0.2, 0, 40},   {18, 8, 0.0, 0.0, 0, 2},
+              {19, 8, 0.1, 0.2, 0, 40},  {24, 4, 0.3, 0.1, 0, 9},   {20, 8, 0.1, 0.0, 0, 1},
+              {18, 9, 0.0, 0.3, -3, 3},  {13, 5, 1.0, 0.5, 0, 40},  {20, 8, 0.0, 1.0, 0, 3},
+              {20, 8, 0.2, 0.0, 0, 0},   {16, 5, 0.0, 0.0, 0, 2},   {14, 6, 0.0, 0.3, -3, 3},
+              {51, 5, 0.3, 0.05, 0, 40}, {51, 5, 0.3, 0.0, 0, 2},   {51, 4, 0.3, 0.2, 0, 3}};
   for (auto &r : runs)
-    for (int rep = 0; rep < 6; rep++) {
+    for (int rep = 0; rep < 20; rep++) {
+      std::uniform_int_distribution<int> count(r.lo, r.hi);
       HistXX h(0, r.bins - 1, 1, "R", 0);
       for (int i = 0; i < r.bins; i++) {
-        const bool none = count(rng) < 8;  // empty bins: ratio 0, not 0/0
+        const bool none = count(rng) < r.lo + (r.hi - r.lo) / 5;  // empty bins: ratio 0
         h.qXbX[i] = none ? 0 : count(rng);
         h.qXb_X[i] = none ? 0 : count(rng) + 0.75;  // fractions are cut before summing
         h.q_XbX[i] = count(rng) / 4;
@@ -85,7 +95,7 @@ TEST(HistSegm, IncrEqAgreesWithTheReference) {
       std::vector<double> want;
       referenceIncrEq(h, r.segm, r.coe, r.freq, want);
       h.incrEq(r.segm, r.coe, r.freq);
-      ASSERT_EQ(h.numPow * 3, (int)want.size()) << r.bins << " bins, coe " << r.coe;
+      ASSERT_EQ(h.numPow * 3, (int)want.size()) << r.bins << " bins, " << r.segm << " segments";
       for (int k = 0; k < h.numPow; k++)
         EXPECT_TRUE(h.Pow[k] == want[3 * k] && h.qXbX[k] == want[3 * k + 1] &&
                     h.q_XbX[k] == want[3 * k + 2])
@@ -117,6 +127,16 @@ TEST(HistSegm, TiesMergesAndSmallGrids) {
   setCounts(c, {1, 2, 3, 4, 5, 6, 7, 8, 9, 10}, {9, 8, 7, 6, 5, 4, 3, 2, 1, 0}, {}, {});
   c.incrEq(3, 5.0, 0.0);
   EXPECT_TRUE(c.numPow >= 1 && c.Pow[0] == 0);
+
+  // Counts that cancel (1 and -1) give every segment an infinite qXbX ratio and every
+  // vector a NaN bending: none comes below 1000000, the start vector 0, 1, 2, 3 stays.
+  HistXX nan(0, 11, 1, "N", 0);
+  setCounts(nan, {1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1},
+            {-1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1},
+            {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11}, {1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1});
+  nan.incrEq(4, 0.3, 0.0);
+  ASSERT_EQ(nan.numPow, 4);
+  EXPECT_TRUE(nan.Pow[1] == 1 && nan.Pow[3] == 3 && nan.q_XbX[3] == 63.0 / 72);
 
   HistXX one(0, 0, 1, "1", 0), two(0, 1, 1, "2", 0), three(0, 2, 1, "3", 0);
   one.qXbX[0] = 5;

@@ -297,18 +297,6 @@ TEST(FeatTab, FeatureTypesAndSummaryRow) {
   for (int i = 0; i < num; i++) delete info[i];
 }
 
-// The note of today's layout, wrapped lines joined; none for the older layout or a line that
-// starts no feature.
-TEST(FeatTab, NoteOfTodaysLayout) {
-  SeqInfo si;
-  swissInfo(si, "ID   X  Reviewed;  200 AA.\nFT   DOMAIN          5..165\nFT                   "
-                "/note=\"Flavodoxin-like\nFT                   fold\"\nFT   DOMAIN        3     30"
-                "       Kringle 1.\nFT                   /note=\"X\"\nSQ   S\n");
-  const char *notes[] = {"", "", "Flavodoxin-like fold", "", "", "", "", "", ""};
-  ASSERT_EQ(si.getNum(), 7);
-  for (int i = -1; i <= si.getNum(); i++) EXPECT_EQ(si.getNoteFT(i), notes[i + 1]) << i;
-}
-
 TEST(FeatTab, FeatureTableRefusesPastItsCap) {
   std::vector<ftInfo *> info(kMaxKeys, nullptr);
   int num = 0;

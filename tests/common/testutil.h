@@ -181,10 +181,11 @@ inline FILE *streamOf(const std::string &text) {
 }
 
 // Runs argv in dir, its last argument a FIFO made there that the test holds open and never
-// reads (its room one page), and stops it with sig once it waits there. Its status as a shell
-// sees it (128 + sig after the stop), or -1 when it still runs 5 s after the stop.
+// reads (its room one page), its standard output the file log (`> log`), and stops it with
+// sig once it waits there. Its status as a shell sees it (128 + sig after the stop), or -1
+// when it still runs 5 s after the stop.
 inline int stoppedWhileStalled(const std::vector<std::string> &argv, const std::string &dir,
-                               int sig) {
+                               int sig, const std::string &log = "/dev/null") {
   const char *fifo = argv.back().c_str();
   const int fd = mkfifo(fifo, 0600) == 0 ? open(fifo, O_RDWR | O_NONBLOCK) : -1;
   if (fd < 0 || fcntl(fd, F_SETPIPE_SZ, 4096) < 0) return -2;
@@ -194,7 +195,7 @@ inline int stoppedWhileStalled(const std::vector<std::string> &argv, const std::
     std::vector<char *> a;
     for (const std::string &s : argv) a.push_back(const_cast<char *>(s.c_str()));
     a.push_back(nullptr);
-    if (freopen("/dev/null", "w", stdout) && chdir(dir.c_str()) == 0) execv(a[0], a.data());
+    if (freopen(log.c_str(), "w", stdout) && chdir(dir.c_str()) == 0) execv(a[0], a.data());
     _exit(127);
   }
   int st = 0, ended = 0, held = 0;

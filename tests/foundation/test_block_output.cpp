@@ -49,33 +49,27 @@ TEST(BlockOutput, AStopDuringAWriteIntoAFifoEndsTheRunAtOnce) {
   }
 }
 
-// A write past a file-size limit: the file is cut back to its last whole block, or, when it
-// can't be (sealed against shrinking), the message says it may end inside a block.
+// A write past a file-size limit into a file that can't be cut back to its last whole block
+// (sealed against shrinking): the message says it may end inside a block.
 TEST(BlockOutput, AFileNotCutBackIsSaid) {
-  struct Row {
-    int seals;
-    const char *tail;
-  } rows[] = {
-      {0, "File too large\n"}, {F_SEAL_SHRINK, "File too large; it may end inside a block\n"}};
-  for (const Row &r : rows) {
-    const int fd = memfd_create("out", MFD_ALLOW_SEALING);
-    ASSERT_EQ(fcntl(fd, F_ADD_SEALS, r.seals), 0);
-    const std::string path = "/proc/self/fd/" + std::to_string(fd);
-    auto run = [&] {
-      testutil::stdoutToStderr();
-      startProgram();
-      const struct rlimit limit = {6000, 6000};
-      setrlimit(RLIMIT_FSIZE, &limit);
-      BlockOutput out;
-      if (!out.open(path.c_str())) _exit(2);
-      for (int i = 0; i < 3; i++) {
-        fputs(std::string(4000, 'a').c_str(), out.block());
-        out.endBlock();
-      }
-    };
-    EXPECT_EXIT(run(), testing::ExitedWithCode(11), "\n Can't write " + path + ": " + r.tail);
-    struct stat st;
-    EXPECT_EQ(fstat(fd, &st) == 0 ? st.st_size : -1, r.seals ? 6000 : 4000);
-    close(fd);
-  }
+  const int fd = memfd_create("out", MFD_ALLOW_SEALING);
+  ASSERT_EQ(fcntl(fd, F_ADD_SEALS, F_SEAL_SHRINK), 0);
+  const std::string path = "/proc/self/fd/" + std::to_string(fd);
+  auto run = [&] {
+    testutil::stdoutToStderr();
+    startProgram();
+    const struct rlimit limit = {6000, 6000};
+    setrlimit(RLIMIT_FSIZE, &limit);
+    BlockOutput out;
+    if (!out.open(path.c_str())) _exit(2);
+    for (int i = 0; i < 3; i++) {
+      fputs(std::string(4000, 'a').c_str(), out.block());
+      out.endBlock();
+    }
+  };
+  EXPECT_EXIT(run(), testing::ExitedWithCode(11),
+              "\n Can't write " + path + ": File too large; it may end inside a block\n");
+  struct stat st;
+  EXPECT_EQ(fstat(fd, &st) == 0 ? st.st_size : -1, 6000);
+  close(fd);
 }

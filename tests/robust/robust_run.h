@@ -48,17 +48,13 @@ struct Outcome {
   std::string out, err;
 };
 
-// A signal sent while `when` holds (asked every 200 ms), at its default action as a shell
-// leaves it in the foreground; standard output to the file `log` (`> log`) when one is named.
-struct Stop { int sig = 0; std::function<bool()> when; std::string log; };
-
 // Runs prog with args in dir, standard output and error captured through pipes (so that a
 // file size limit only touches the files the program writes). fileLimit > 0 caps the size of
 // every file the program writes, as a full disk would: writes past it fail with EFBIG.
 // memLimit > 0 caps the address space, so that a runaway allocation fails instead of
 // exhausting the machine.
 inline Outcome run(const std::string &prog, const std::vector<std::string> &args, const std::string &dir,
-            long fileLimit = 0, long memLimit = 0, const Stop &stop = {}) {
+            long fileLimit = 0, long memLimit = 0) {
   int outPipe[2], errPipe[2];
   if (pipe(outPipe) != 0 || pipe(errPipe) != 0) abort();
   pid_t pid = fork();
@@ -70,8 +66,6 @@ inline Outcome run(const std::string &prog, const std::vector<std::string> &args
     close(outPipe[0]);
     close(errPipe[0]);
     if (chdir(dir.c_str()) != 0) _exit(126);
-    if (!stop.log.empty() && !freopen(stop.log.c_str(), "w", stdout)) _exit(126);
-    if (stop.sig) signal(stop.sig, SIG_DFL);
     if (fileLimit > 0) {
       struct rlimit rl = {(rlim_t)fileLimit, (rlim_t)fileLimit};
       setrlimit(RLIMIT_FSIZE, &rl);
@@ -100,7 +94,6 @@ inline Outcome run(const std::string &prog, const std::vector<std::string> &args
       kill(-pid, SIGKILL);
       break;
     }
-    if (stop.sig && stop.when()) kill(pid, stop.sig);
     if (poll(fds, 2, 200) <= 0) continue;
     for (int i = 0; i < 2; i++) {
       if (fds[i].fd < 0 || !(fds[i].revents & (POLLIN | POLLHUP | POLLERR))) continue;

@@ -359,7 +359,7 @@ TEST_F(RobustSearch, CommandLine) {
 }
 
 // A result that can't be made, a full device, a disk that fills up in the second query (the
-// result cut back to the banner and the first), a stopped run's log: no input changes.
+// result cut back to the banner and the first): no input changes.
 TEST_F(RobustSearch, UnwritableAndFullResultFiles) {
   const auto before = hashes();
   expectOutcome(search("p.prm", "list", "queries.fa", "nodir/res.txt"), -7,
@@ -375,18 +375,6 @@ TEST_F(RobustSearch, UnwritableAndFullResultFiles) {
   expectOutcome(search("p.prm", "list", "queries.fa", "res.txt", limit), 11,
                 "\n Can't write res.txt: File too large\n");
   expectCutAtBlock(path("res.txt"), whole, limit, "\nQuery:");
-  // Stopped by SIGINT in its second query or so, its log a file: the log holds the banner and
-  // the text of the last message printed (each begins with its line end).
-  std::string banks, queries;
-  for (int i = 0; i < 100; i++) banks += "bank_prot.fa\n";
-  for (int i = 0; i < 1500; i++) queries += (i % 50 ? "" : ">q1\n") + kQ1;  // 30 long queries
-  writeFile(path("big.lst"), banks);
-  writeFile(path("long.fa"), queries);
-  const Stop stop = {SIGINT, [&] { return readFile(path("s.txt")).find("\nQuery:") != std::string::npos; }, "log"};
-  const Outcome r = run(kSearch, {"p.prm", "big.lst", "long.fa", "s.txt"}, dir.path(), 0, 0, stop);
-  const std::string log = readFile(path("log"));
-  EXPECT_TRUE(!r.exited && r.code == SIGINT && log.rfind("\nSearch parameters:", 0) == 0 && log.back() != '\n')
-      << r.code << log;
   EXPECT_EQ(hashes(), before);
 }
 

@@ -146,14 +146,17 @@ TEST(SearchProgram, ReturnCodesAndMessages) {
   EXPECT_NE(r.out.find("\n File " + w.dir.file("noquery.fa") + " with query sequences is invalid"),
             std::string::npos);
   EXPECT_FALSE(std::ifstream(w.result()).good());
-  // A stop ends a run whose result is a FIFO nobody reads at once, with the signal's status.
+  // A stop ends a run whose result is a FIFO nobody reads at once, with the signal's status;
+  // its log, a file, holds every message printed before (each begins with its line end).
   std::string many;
   for (int i = 0; i < 40; i++) many += testutil::readFile(q);
   testutil::writeFile(w.dir.file("many.fa"), many);
   for (int sig : {SIGTERM, SIGINT}) {
-    const std::string fifo = w.dir.file(std::to_string(sig) + ".fifo");
+    const std::string fifo = w.dir.file(std::to_string(sig) + ".fifo"), log = fifo + ".log";
     EXPECT_EQ(testutil::stoppedWhileStalled({kBin, p, banks, w.dir.file("many.fa"), fifo},
-                                            w.dir.path(), sig), 128 + sig);
+                                            w.dir.path(), sig, log), 128 + sig);
+    const std::string text = testutil::readFile(log);
+    EXPECT_TRUE(text.rfind("\nSearch parameters:", 0) == 0 && text.find("Search found") != std::string::npos) << text;
   }
 }
 

@@ -29,7 +29,8 @@ const Bank *known(const char *path) {
 }
 
 // Paths the list holds, counted as the reader counts them (up to the first line without one).
-// loadList ends the run (exit 111) beyond 127 banks: a documented exit, not a finding.
+// loadList ends the run (exit 111) beyond 127 banks, for classic Mac line ends and for a bank
+// in the list's place: documented exits, not findings.
 int countPaths(const std::string &read) {
   int n = 0;
   for (std::string line : fuzzutil::splitLines(read)) {
@@ -50,7 +51,9 @@ extern "C" int LLVMFuzzerInitialize(int *, char ***) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
   const std::string read = fuzzutil::asRead(data, size);
-  if (countPaths(read) > 127) return 0;
+  if (fuzzutil::crOnlyLineEnds(std::string(reinterpret_cast<const char *>(data), size)) ||
+      fuzzutil::bankAsList(read) || countPaths(read) > 127)
+    return 0;
   fuzzutil::writeFile(kList, data, size);
   FILE *f = std::fopen(kList, "rb");
   char **list = loadList(f);

@@ -90,11 +90,21 @@ inline std::string asRead(const uint8_t *data, size_t size) {
 // own first byte, the mark included.
 inline size_t markBytes(const std::string &file) { return file.size() - asRead(file).size(); }
 
-// Classic Mac line ends, which the bank readers refuse: a carriage return and no line feed
-// among the first 4096 bytes.
+// Classic Mac line ends, which every reader of text refuses: a carriage return and no line
+// feed among the first 4096 bytes of the file as written.
 inline bool crOnlyLineEnds(const std::string &file) {
   const std::string head = file.substr(0, 4096);
   return head.find('\r') != std::string::npos && head.find('\n') == std::string::npos;
+}
+
+// A bank where its list belongs, which the bank list reader refuses (exit 111): a first line
+// (the file as read, up to its first zero byte) that begins a FASTA entry after blanks, or a
+// Swiss-Prot/EMBL "ID " or GenBank "LOCUS " line.
+inline bool bankAsList(const std::string &read) {
+  const std::string first = read.substr(0, read.find('\n'));
+  const char *s = first.c_str();
+  return s[std::strspn(s, " \t\r")] == '>' || !std::strncmp(s, "ID ", 3) ||
+         !std::strncmp(s, "LOCUS ", 6);
 }
 
 // What fn printed on standard output, which is silenced again afterwards.

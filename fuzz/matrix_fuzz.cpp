@@ -37,7 +37,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
   const bool matrix = isMatrixFile(f);
   FUZZ_CHECK(std::feof(f) || !matrix);
   std::fclose(f);
-  FUZZ_CHECK(checkMatrixFile(kMatrix) == (matrix ? kMatrixOk : kMatrixNotMatrix));
+  const std::string file(reinterpret_cast<const char *>(data), size);
+  const bool crOnly = fuzzutil::crOnlyLineEnds(file);
+  FUZZ_CHECK(checkMatrixFile(kMatrix) ==
+             (crOnly ? kMatrixRefused : matrix ? kMatrixOk : kMatrixNotMatrix));
   (void)m.rescale(1.0);
   (void)m.rescale(-3.5);
 

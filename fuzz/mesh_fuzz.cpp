@@ -54,6 +54,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
   Mesh m;
   int r = m.load(kIndex);
   FUZZ_CHECK(r == 0 || r == 1);
+  if (fuzzutil::crOnlyLineEnds(text)) FUZZ_CHECK(r == 1);
   if (r == 1) FUZZ_CHECK(m.num == 0);
   for (int i = 0; i < m.num; i++) {
     char *h = m.findSyn(m.ks[i].Sy);

@@ -214,7 +214,7 @@ int SearchHomolParams::freadParam(FILE *f) {
         break;
       case 'c': {
         FILE *cf = openInput(arg, "r");
-        const int unread = !cf || ag.fread(cf) != 0;
+        const int unread = !cf || refuseCrOnly("Letter groups", arg, cf) || ag.fread(cf) != 0;
         if (cf) std::fclose(cf);
         if (unread) fatalExit(kExitBadInput, kColorFileMsg, arg);
         agRead = true;
@@ -223,7 +223,7 @@ int SearchHomolParams::freadParam(FILE *f) {
       }
       case 'e': {
         FILE *ef = openInput(arg, "r");
-        const int unread = !ef || code.fread(ef) != 0;
+        const int unread = !ef || refuseCrOnly("Genetic code", arg, ef) || code.fread(ef) != 0;
         if (ef) std::fclose(ef);
         if (unread) fatalExit(kExitBadInput, kCodeFileMsg, arg);
         codeRead = true;
@@ -256,11 +256,11 @@ int SearchHomolParams::freadParam(FILE *f) {
   std::memcpy(code.frameList, frameList, sizeof frameList);
   // The matrix a later line names replaces an earlier one: only the last is read.
   if (matrName) {
+    // Read again for every query: a pipe would give its matrix to the first one only.
     const int m = checkMatrixFile(matrName);
-    if (m != kMatrixOk) {
+    if (m == kMatrixNoFile || m == kMatrixNotMatrix)
       std::printf(m == kMatrixNoFile ? kNoMatrixMsg : kNotMatrixMsg, matrName);
-      bad = 1;
-    }
+    bad = bad || m != kMatrixOk;
   }
   return bad;
 }

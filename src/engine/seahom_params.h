@@ -69,9 +69,11 @@ class SearchHomolParams {
   // Sets the defaults and reads the parameter file to its end; 0 when every value is usable.
   // Non-zero, after a message naming it, when the value of a numeric key holds no number
   // ("\n Parameter !P: four is not a number") or the matrix file of key m can't be opened
-  // ("\n Can't open file with Weight matrix %s") or reads as no matrix ("\n File %s is no
-  // weight matrix: a line of column letters, then rows of a letter and numbers"). A color
-  // or translation code file that can't be opened or read ends the process (exit 111).
+  // ("\n Can't open file with Weight matrix %s"), reads as no matrix ("\n File %s is no
+  // weight matrix: a line of column letters, then rows of a letter and numbers") or is
+  // refused (a pipe, or lines ended by carriage returns alone: checkMatrixFile). A color or
+  // translation code file that can't be opened or read, or whose lines end in carriage
+  // returns alone (kCrOnlyTextMsg), ends the process (exit 111).
   int freadParam(FILE *f);
   // The files the parameter file named, which a run reads: the color file (key c), the
   // translation code file (e) and the weight matrix file (m), those named, in that order.

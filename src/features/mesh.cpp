@@ -63,6 +63,10 @@ int Mesh::load(const char *file_name) {
     printf("Cant't open mesh file %s", file_name);
     return 1;
   }
+  if (refuseCrOnly("Thesaurus", file_name, f)) {
+    fclose(f);
+    return 1;
+  }
   std::string line;
   int nf = 0, n = 0;
   bool ok = meshLine(f, line) && leadingInt(line, nf) && nf >= 0 && nf < 1 << 20;
@@ -209,9 +213,15 @@ void Mesh::makeBuckets() {
 }
 
 int Mesh::readFlatMesh(const char *inpFileName) {
+  // Read twice: once to count its pairs, once to keep them.
+  if (refuseStream("Flat Mesh", inpFileName)) return 1;
   FILE *f = fopen(inpFileName, "rb");
   if (!f) {
     printf("Can't open flat Mesh File %s", inpFileName);
+    return 1;
+  }
+  if (refuseCrOnly("Flat Mesh", inpFileName, f)) {
+    fclose(f);
     return 1;
   }
   std::string line;

@@ -22,7 +22,8 @@ class Mesh {
   ~Mesh() { clear(); }
 
   // Replaces the contents with the mesh index file. 0 on success; 1 when the file does not
-  // open or its counts and bucket starts don't hold together (the thesaurus is then empty).
+  // open, its lines end in carriage returns alone (kCrOnlyTextMsg) or its counts and bucket
+  // starts don't hold together (the thesaurus is then empty).
   // Exits 111 when the file ends inside its pairs.
   int load(const char *file_name);
   // New copy (delete[]) of the main heading whose synonym is word, or null.
@@ -31,7 +32,7 @@ class Mesh {
   // Builder. save: 0, or 1 when the file can't be created (a failed write ends the run).
   int save(const char *file_name) const;
   // Pairs from a flat file of NM/SY lines, sorted, with their buckets. 0, or 1 when it
-  // doesn't open.
+  // doesn't open, is a pipe (kStreamMsg) or its lines end in carriage returns alone.
   int readFlatMesh(const char *inpFileName);
   // Drops the pair array (not its strings) and makes room for _num zeroed pairs; num = 0.
   // 1 on success, 0 when the room can't be had.

@@ -66,27 +66,53 @@ FILE *openInput(const char *path, const char *mode) {
   return f;
 }
 
-int refuseStream(const char *what, const char *path) {
+const char *streamKind(const char *path) {
   struct stat st;
-  if (!path || stat(path, &st) != 0) return 0;
-  const char *kind = S_ISFIFO(st.st_mode) ? "pipe"
-                     : S_ISSOCK(st.st_mode) ? "socket"
-                     : S_ISCHR(st.st_mode)  ? "device"
-                                            : nullptr;
+  if (!path || stat(path, &st) != 0) return nullptr;
+  return S_ISFIFO(st.st_mode)   ? "pipe"
+         : S_ISSOCK(st.st_mode) ? "socket"
+         : S_ISCHR(st.st_mode)  ? "device"
+                                : nullptr;
+}
+
+int refuseStream(const char *what, const char *path) {
+  const char *kind = streamKind(path);
   if (!kind) return 0;
-  printf("\n %s file %s is a %s, not a regular file: it can't be indexed or read twice; save it "
-         "to a file first",
-         what, path, kind);
+  printf(kStreamMsg, what, path, kind);
   return 1;
 }
 
-int fileKind(FILE *f) {
+namespace {
+
+constexpr size_t kHeadBytes = 4096;
+
+// The first bytes of f (up to kHeadBytes) into b, their count returned, the caller's position
+// kept. A stream that can't be positioned is read from where it stands, and what was read is
+// pushed back in reverse order.
+size_t headOf(FILE *f, unsigned char (&b)[kHeadBytes]) {
   const off_t pos = ftello(f);
+  if (pos < 0) {
+    const size_t n = fread(b, 1, sizeof b, f);
+    clearerr(f);
+    for (size_t i = n; i > 0; i--) ungetc(b[i - 1], f);
+    return n;
+  }
   rewind(f);
-  unsigned char b[4096];
   const size_t n = fread(b, 1, sizeof b, f);
   clearerr(f);
-  if (pos >= 0) fseeko(f, pos, SEEK_SET);
+  fseeko(f, pos, SEEK_SET);
+  return n;
+}
+
+bool crOnlyHead(const unsigned char *b, size_t n) {
+  return memchr(b, '\r', n) && !memchr(b, '\n', n);
+}
+
+}  // namespace
+
+int fileKind(FILE *f) {
+  unsigned char b[kHeadBytes];
+  const size_t n = headOf(f, b);
   auto magic = [&](const char *m, size_t k) { return n >= k && memcmp(b, m, k) == 0; };
   if (magic("\x1f\x8b", 2)) return kKindGzip;
   if (magic("BZh", 3) && n > 3 && b[3] >= '1' && b[3] <= '9') return kKindBzip2;
@@ -95,7 +121,19 @@ int fileKind(FILE *f) {
   if (magic("PK\x03\x04", 4)) return kKindZip;
   if (memchr(b, 0, n)) return kKindBinary;
   // Read as text, such a file would be one line: an empty query file, a bank with no entry.
-  return memchr(b, '\r', n) && !memchr(b, '\n', n) ? kKindCrOnly : kKindText;
+  return crOnlyHead(b, n) ? kKindCrOnly : kKindText;
+}
+
+bool crOnlyLineEnds(FILE *f) {
+  unsigned char b[kHeadBytes];
+  const size_t n = headOf(f, b);
+  return crOnlyHead(b, n);
+}
+
+int refuseCrOnly(const char *what, const char *path, FILE *f) {
+  if (!crOnlyLineEnds(f)) return 0;
+  printf(kCrOnlyTextMsg, what, path);
+  return 1;
 }
 
 const char *packerName(int kind) {
@@ -216,6 +254,12 @@ FILE *openBankEntry(const char *adrBase, int _num, EntryLog *log, int *format) {
     return nullptr;
   };
   if (!adrBase || _num < 0) return fail(nullptr);
+  // Each entry is fetched by its own open and a seek: a pipe gives its bytes once, and a FIFO
+  // without a writer would never open.
+  if (const char *kind = streamKind(adrBase)) {
+    if (log) log->stream("Bank", adrBase, kind);
+    return fail(nullptr);
+  }
   FILE *bank = openInput(adrBase);
   if (!bank) return fail(nullptr);
   const int kind = fileKind(bank);
@@ -227,6 +271,10 @@ FILE *openBankEntry(const char *adrBase, int _num, EntryLog *log, int *format) {
   }
   const std::string idxPath = indexPath(adrBase);
   const char *idxName = idxPath.c_str();
+  if (const char *kind = streamKind(idxName)) {
+    if (log) log->stream("Index", idxName, kind);
+    return fail(bank);
+  }
   FILE *idx = openInput(idxName);
   if (!idx) {
     if (_num != 0 && log) log->noIndex(adrBase, idxName);
@@ -272,6 +320,10 @@ void EntryLog::noRecord(const char *bank, const char *idx, int num) {
 
 void EntryLog::unknownFormat(const char *bank, int kind) {
   if (tellOnce('f', bank)) printUnknownFormat(bank, kind);
+}
+
+void EntryLog::stream(const char *what, const char *file, const char *kind) {
+  if (tellOnce('p', file)) printf(kStreamMsg, what, file, kind);
 }
 
 void EntryLog::cutShort(const char *bank, int num, const char *name) {

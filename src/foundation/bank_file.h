@@ -42,12 +42,17 @@ int wouldOverwrite(const char *what, const char *out, const char *in);
 // directory (which fopen would open on Linux). The caller closes the file.
 FILE *openInput(const char *path, const char *mode = "rb");
 
-// 1, after the message "\n <what> file <path> is a <pipe|socket|device>, not a regular file: it
-// can't be indexed or read twice; save it to a file first", when path names a FIFO (a pipe,
-// /dev/stdin from a pipe, a shell's <(...)), a socket or a character device (a terminal):
-// such an input gives its bytes once, and the programs read theirs more than once. 0
-// otherwise (a regular file or a block device; a directory, a missing file or a null name,
-// left to the opener). Nothing is opened, so a FIFO without a writer does not hang.
+// "pipe", "socket" or "device" when path names a FIFO (a pipe, /dev/stdin from a pipe, a
+// shell's <(...)), a socket or a character device (a terminal): an input that gives its bytes
+// once. Null otherwise (a regular file or a block device; a directory, a missing file or a
+// null name, left to the opener). Judged by stat: nothing is opened, so a FIFO without a
+// writer does not hang.
+const char *streamKind(const char *path);
+// The refusal of such an input, with what, its path and its kind.
+constexpr char kStreamMsg[] = "\n %s file %s is a %s, not a regular file: it can't be indexed or "
+                              "read twice; save it to a file first";
+// 1, after kStreamMsg, when path names such an input (streamKind): the programs read theirs
+// more than once or by position. 0 otherwise.
 int refuseStream(const char *what, const char *path);
 
 // What the first bytes of a file say before any format is looked for.
@@ -61,7 +66,9 @@ enum FileKind {
   kKindBinary,    // a NUL byte among the first 4096
   kKindCrOnly,    // classic Mac line ends: a carriage return and no line feed in the first 4096
 };
-// Kind of the open file f from its first 4096 bytes; the caller's position is kept.
+// Kind of the open file f from its first 4096 bytes; the caller's position is kept. A stream
+// that can't be positioned (a pipe, a terminal) is read from where it stands and its bytes
+// are handed back (ungetc, which the C library takes back in any number).
 int fileKind(FILE *f);
 // The refusal of a file in no known format, with its path, of a compressed one, with its
 // path and the packer's name (packerName), and of one whose lines end in carriage returns.
@@ -69,6 +76,15 @@ constexpr char kUnknownFormatMsg[] = "\n Unknown bank format: %s";
 constexpr char kCompressedMsg[] = "\n Unknown bank format: %s is %s-compressed; decompress it first";
 constexpr char kCrOnlyMsg[] =
     "\n Unknown bank format: %s has classic Mac line ends (CR only); turn them into line feeds first";
+// The refusal of a text file (what and path) whose lines end in carriage returns alone.
+constexpr char kCrOnlyTextMsg[] =
+    "\n %s file %s has classic Mac line ends (CR only); turn them into line feeds first";
+// True when the first 4096 bytes of the open file f hold a carriage return and no line feed
+// (the rule of kKindCrOnly, whatever else they hold): read as text, the file would be one
+// line. The caller's position is kept, as by fileKind.
+bool crOnlyLineEnds(FILE *f);
+// 1, after kCrOnlyTextMsg with what and path, when crOnlyLineEnds(f); 0 otherwise.
+int refuseCrOnly(const char *what, const char *path, FILE *f);
 // "gzip", "bzip2", "xz", "zstd" or "zip" for a compressed kind; null for any other.
 const char *packerName(int kind);
 // Prints the refusal that fits the kind on standard output.
@@ -88,6 +104,8 @@ int getFormat(FILE *fin);
 //   "\n Index <idx> of bank <bank> holds no entry <num>" (the first such entry of the bank)
 //   "\n Unknown bank format: <bank>" (compressed: "... is gzip-compressed; decompress it first")
 //   the entry cut short (printCutEntry), which is not read, or met by an open bank
+//   "\n Bank file <bank> is a pipe, not a regular file: ..." (kStreamMsg; "Index file" for an
+//   index), whose entries are never opened
 // and counts the distinct entries (bank path as written, number) asked for and those that
 // could not be read. An entry without residues was read: it is not counted as unreadable.
 class EntryLog {
@@ -116,6 +134,8 @@ class EntryLog {
   void unfit(const char *bank, const char *idx);
   void noRecord(const char *bank, const char *idx, int num);
   void unknownFormat(const char *bank, int kind);
+  // A bank or index ("Bank" or "Index" as what) that is a pipe, socket or device (kind).
+  void stream(const char *what, const char *file, const char *kind);
   // Kept by the readers by number: entry num (named name) of bank ends the file unfinished.
   void cutShort(const char *bank, int num, const char *name);
   // Kept by an open bank read through (SeqBase), once per query: the same fault, told once,
@@ -134,7 +154,8 @@ class EntryLog {
 // The record must fit the bank: its offset the start of a line that begins an entry of the
 // bank's format (a '>' line, an "ID" or "LOCUS" line, a "#=GF ID" line or the line after a
 // "//" line, a PRINTS line before an "fc;" line, a BLOCKS line before an "ID " line).
-// Null (nothing left open) when the bank does not open (or is a directory), is compressed or
+// Null (nothing left open) when the bank does not open (or is a directory), the bank or its
+// index is a pipe, socket or device (never opened: see streamKind), the bank is compressed or
 // of no known format, or the record is missing, holds another number, holds no valid
 // offset or does not fit. `format` (when given) receives the bank's format code once the
 // bank is open (-1 for a compressed one or one of no known format). With a log

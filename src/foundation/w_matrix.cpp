@@ -228,11 +228,14 @@ bool isMatrixFile(FILE *f) {
 }
 
 int checkMatrixFile(const char *path) {
+  if (refuseStream("Matrix", path)) return kMatrixRefused;
   FILE *f = openInput(path, "r");
   if (!f) return kMatrixNoFile;
-  const bool ok = isMatrixFile(f);
+  const int check = refuseCrOnly("Matrix", path, f) ? kMatrixRefused
+                    : isMatrixFile(f)               ? kMatrixOk
+                                                    : kMatrixNotMatrix;
   std::fclose(f);
-  return ok ? kMatrixOk : kMatrixNotMatrix;
+  return check;
 }
 
 void Weight_matrix::makeBlos62() {

@@ -100,8 +100,10 @@ void lookUpScaled(const int (&o)[kAlphabetSize][kAlphabetSize], int lo, int rang
 // unless it is blank or a '#' comment. Reads f from its position to the end.
 bool isMatrixFile(FILE *f);
 // The check of a matrix file named by the user: it opens (a directory does not) and reads as
-// a matrix.
-enum MatrixFileCheck { kMatrixOk = 0, kMatrixNoFile, kMatrixNotMatrix };
+// a matrix. kMatrixRefused, after its message (kStreamMsg "Matrix file ... is a pipe ...",
+// kCrOnlyTextMsg), for a pipe, socket or device, never opened (the programs read the file
+// twice), and for a file whose lines end in carriage returns alone.
+enum MatrixFileCheck { kMatrixOk = 0, kMatrixNoFile, kMatrixNotMatrix, kMatrixRefused };
 int checkMatrixFile(const char *path);
 
 class Weight_matrix : public TMatrix {

@@ -136,6 +136,10 @@ int OriskRun::readInputs(int kind) {
     printf("\n Can't open file with motifs %s", motFname);
     return kOriskNoMotifFile;
   }
+  if (refuseCrOnly("Motif", motFname, f)) {
+    fclose(f);
+    return kOriskNoSupermotif;
+  }
   sa.resize(kMaxSeqAddr + 1);
   std::string line;
   while (readLine(f, line)) nMot += addSeqAddr(line.c_str(), nSeq, sa.data(), 1);

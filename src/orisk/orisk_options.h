@@ -18,7 +18,7 @@ enum OriskCode {
   kOriskNoStatFile = 3,    // the statistics or column file can't be created, or would
                            // overwrite a file the run reads
   kOriskNoPowFile = 4,     // the motif file can't be opened (or is a pipe) for the estimation
-  kOriskNoSupermotif = 5,  // the motif file holds no supermotif
+  kOriskNoSupermotif = 5,  // the motif file holds no supermotif, or its lines end in CR alone
   kOriskNoThesaurus = 6,   // the thesaurus of -M can't be read
   kOriskNoEntry = 10,      // not one entry of the list could be read
 };

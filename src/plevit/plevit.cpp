@@ -54,11 +54,12 @@ bool isDirectory(const char *name) {
 }
 
 // The weight matrix of the command line into wm: kPlevitDone, or kPlevitBadMatrix after a
-// message naming the file when it is a directory or no weight matrix. A file that does not
-// open leaves wm empty after its message (a word in the matrix's place lets a code file
-// follow).
+// message naming the file when it is a directory, a pipe (checked, then read), a file whose
+// lines end in carriage returns alone or no weight matrix. A file that does not open leaves
+// wm empty after its message (a word in the matrix's place lets a code file follow).
 int loadMatrix(const char *name, std::unique_ptr<Weight_matrix> &wm) {
   const int check = checkMatrixFile(name);
+  if (check == kMatrixRefused) return kPlevitBadMatrix;
   FILE *f = check == kMatrixOk ? openInput(name, "r") : nullptr;
   if (!f) {
     if (check == kMatrixNotMatrix)
@@ -74,13 +75,18 @@ int loadMatrix(const char *name, std::unique_ptr<Weight_matrix> &wm) {
 }
 
 // The genetic code of the command line into code: kPlevitDone, or kPlevitBadCode after a
-// message naming the file when it is a directory. A file that does not open or read as a
-// code leaves code empty after its message: a translated supermotif then ends the run.
+// message naming the file when it is a directory or its lines end in carriage returns alone.
+// A file that does not open or read as a code leaves code empty after its message: a
+// translated supermotif then ends the run.
 int loadCode(const char *name, std::unique_ptr<Translation_code> &code) {
   FILE *f = openInput(name, "r");
   if (!f) {
     printf("\n Can't open Translation_code file %s", name);
     return isDirectory(name) ? kPlevitBadCode : kPlevitDone;
+  }
+  if (refuseCrOnly("Genetic code", name, f)) {
+    fclose(f);
+    return kPlevitBadCode;
   }
   code.reset(allocObject<Translation_code>());
   const int bad = code->fread(f);
@@ -94,12 +100,17 @@ int loadCode(const char *name, std::unique_ptr<Translation_code> &code) {
 
 // Opens the bank and then the query file of the first supermotif, whose formats decide the
 // form of the whole report. kPlevitDone with the bank's format in bFormat; kPlevitNoBase
-// when one can't be opened (a directory can't), or the suite's 99 when one is compressed,
-// binary or of no known format, each after a message naming the file.
+// when one can't be opened (a directory can't) or is a pipe (its entries are fetched by
+// position), or the suite's 99 when one is compressed, binary or of no known format, each
+// after a message naming the file.
 int checkFirstFiles(const Supermotif &sup, int &bFormat) {
   const char *names[2] = {sup.bAdr, sup.qAdr};
   FILE *files[2] = {nullptr, nullptr};
   for (int i = 0; i < 2; i++) {
+    if (refuseStream(i ? "Query" : "Bank", names[i])) {
+      if (i) fclose(files[0]);
+      return kPlevitNoBase;
+    }
     files[i] = openInput(names[i]);
     if (!files[i]) {
       printf("Can't open base file %s\n", names[i] ? names[i] : "(null)");
@@ -242,6 +253,7 @@ int run_plevit(int argc, char **argv) {
     printf("\n Can't open Motif file %s", motifName);
     return kPlevitNoMotifFile;
   }
+  if (refuseCrOnly("Motif", motifName, files.motif)) return kPlevitNoSupermotif;
   std::unique_ptr<Weight_matrix> wm;
   if (nFiles >= 3)
     if (int rc = loadMatrix(argv[arg + 2], wm)) return rc;

@@ -11,11 +11,15 @@ enum PlevitCode {
   kPlevitDone = 0,
   kPlevitUsage = 1,
   kPlevitNoMotifFile = 2,   // the motif file can't be opened (or is a directory or a pipe)
-  kPlevitNoSupermotif = 3,  // the motif file holds no supermotif, or a block cut short
-  kPlevitNoBase = 4,        // the bank or query file of the first supermotif can't be opened
+  kPlevitNoSupermotif = 3,  // the motif file holds no supermotif, or a block cut short, or
+                            // its lines end in carriage returns alone
+  kPlevitNoBase = 4,        // the bank or query file of the first supermotif can't be opened,
+                            // or is a pipe
   kPlevitNoResultFile = 5,  // the report can't be created, or would overwrite a file read
-  kPlevitBadMatrix = 6,     // the matrix file is a directory or no weight matrix
-  kPlevitBadCode = 9,       // the genetic code file is a directory
+  kPlevitBadMatrix = 6,     // the matrix file is a directory, a pipe, no weight matrix, or
+                            // its lines end in carriage returns alone
+  kPlevitBadCode = 9,       // the genetic code file is a directory, or its lines end in
+                            // carriage returns alone
   kPlevitNoEntry = 10,      // nothing printed: the entries asked for could not be read
   kPlevitNeedsCode = 12,    // a translated supermotif and no genetic code file
 };

@@ -83,7 +83,7 @@ int run_search(int argc, char **argv) {
     return kSearchNoParamFile;
   }
   SearchHomolParams search;
-  if (search.freadParam(f) != 0) {
+  if (refuseCrOnly("Parameter", paramName, f) || search.freadParam(f) != 0) {
     fclose(f);
     printf("\n Can't load parameter file %s", paramName);
     return kSearchBadParamFile;
@@ -95,7 +95,7 @@ int run_search(int argc, char **argv) {
     printf("\n Can't open file with base list %s", bankListName);
     return kSearchNoBankList;
   }
-  char **base_list = loadList(f);
+  char **base_list = loadList(f, bankListName);
   fclose(f);
   if (!base_list) return kSearchEmptyBankList;
   search.baseMolType = getBaseMolType(base_list, bankListName);

@@ -169,7 +169,7 @@ int parseOptions(int argc, char **argv, TervexOptions &opt) {
           printf("\n Can't open file with base list %s", next ? next : "(null)");
           return kTervexNoBankList;
         }
-        char **list = loadList(f);
+        char **list = loadList(f, next);
         fclose(f);
         if (!list) return kTervexNoBanks;
         freeList(opt.bankList);
@@ -230,7 +230,8 @@ int loadParams(const char *paramName, SearchHomol &search) {
     return kTervexNoParamFile;
   }
   // A refused value, or a read error that would leave every default in place.
-  const bool bad = search.freadParam(f) != 0 || ferror(f);
+  const bool bad =
+      refuseCrOnly("Parameter", paramName, f) || search.freadParam(f) != 0 || ferror(f);
   fclose(f);
   if (bad) {
     printf("\n Can't load parameter file %s", paramName);
@@ -276,6 +277,12 @@ int readInput(const char *inputName, Input &in) {
     return kTervexNoInput;
   }
   in.kind = detectInput(f);
+  const bool subBase = in.kind == kInputSubBase;
+  const char *what = subBase ? "SubBase" : in.kind == kInputMotifs ? "Motif" : "Motif or SubBase";
+  if (refuseCrOnly(what, inputName, f)) {
+    fclose(f);
+    return subBase ? kTervexBadSubBase : kTervexUnknownInput;
+  }
   if (in.kind == kInputMotifs && !motifFileWhole(f, inputName)) {
     fclose(f);
     return kTervexUnknownInput;

@@ -32,10 +32,11 @@ enum TervexCode {
   kTervexDone = 0,
   kTervexUsage = 1,
   kTervexNoParamFile = 2,
-  kTervexBadSubBase = 3,     // a SubBase file that yields no sequence
+  kTervexBadSubBase = 3,     // a SubBase file that yields no sequence, or whose lines end in
+                             // carriage returns alone
   kTervexNoInput = 4,        // the input can't be opened, or is a pipe
   kTervexUnknownInput = 5,   // neither a motif file (no supermotif block) nor a SubBase file,
-                             // or a motif file cut short
+                             // or a motif file cut short or with carriage returns alone
   kTervexNoResultFile = 6,   // a result or progress file would overwrite an input, or can't be made
   kTervexBadParamFile = 9,   // the parameter file can't be read, or a value in it is refused
   kTervexNoEntry = 10,       // no sequence of the set to screen could be read

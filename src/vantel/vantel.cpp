@@ -113,10 +113,16 @@ int readInputs(const VantelOptions &opt, Inputs &in) {
     }
   }
 
+  // Read here and again for the side file ".pro".
+  if (refuseStream("Statistics", opt.statFile)) return kVantelNoFile;
   FILE *fst = openInput(opt.statFile, "r");
   if (!fst) {
     printf("\n Can't open statistics file %s", opt.statFile);
     return kVantelNoFile;
+  }
+  if (refuseCrOnly("Statistics", opt.statFile, fst)) {
+    fclose(fst);
+    return kVantelNoStatistics;
   }
   // A report, a motif file, an empty file or a learning that kept no block holds no
   // statistics: a prediction from it would be empty and pass for a real one.
@@ -136,6 +142,7 @@ int readInputs(const VantelOptions &opt, Inputs &in) {
     printf("\n Can't open motif file %s", opt.motFile);
     return kVantelNoFile;
   }
+  if (refuseCrOnly("Motif", opt.motFile, in.mot)) return kVantelNoSupermotif;
   std::string line;
   while (readLine(in.mot, line)) addSeqAddr(line.c_str(), in.list.n, in.list.sa.data(), 0);
   rewind(in.mot);

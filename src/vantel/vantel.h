@@ -12,10 +12,13 @@
 enum VantelCode {
   kVantelDone = 0,
   kVantelUsage = 1,
-  kVantelNoFile = 2,        // an input can't be opened (the motif file is a pipe), or a file can't be created
-  kVantelNoSupermotif = 3,  // the motif file holds no supermotif: it names no query
+  kVantelNoFile = 2,        // an input can't be opened (the motif or statistics file is a pipe),
+                            // or a file can't be created
+  kVantelNoSupermotif = 3,  // the motif file holds no supermotif (it names no query), or its
+                            // lines end in carriage returns alone
   kVantelNoQuery = 4,
-  kVantelNoStatistics = 5,  // the statistics file holds no statistics
+  kVantelNoStatistics = 5,  // the statistics file holds no statistics, or its lines end in
+                            // carriage returns alone
   kVantelNoThesaurus = 6,   // the thesaurus of -M can't be read
   kVantelNoEntry = 10,      // not one similar entry could be read
 };

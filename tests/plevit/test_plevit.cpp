@@ -71,8 +71,8 @@ TEST(PlevitCommandLine, ReturnCodes) {
       {"nobank.mot {R}", 4, "Can't open base file missing.dat\n"},
       {"noquery.mot {R}", 4, "Can't open base file missing_query.dat\n"},
       {"three.mot /nonexistent/dir/r.txt", 5, "\n Can't open result file /nonexistent/dir/r.txt"},
-      {"three.mot {R} /dev/null", 6, "\n File /dev/null is no weight matrix: a line of column "
-                                     "letters, then rows of a letter and numbers"},
+      {"three.mot {R} /dev/null", 6, "\n Matrix file /dev/null is a device, not a regular file: "
+                                     "it can't be indexed or read twice; save it to a file first"},
       {"unknownq.mot {R}", 99, "\n Unknown bank format: code.txt"},
   };
   for (const Case &c : cases) {

@@ -144,6 +144,12 @@ inline std::string garbage(size_t n, bool noBang = false) {
   return s;
 }
 
+// The text with classic Mac line ends: each line feed a carriage return.
+inline std::string toCrOnly(std::string s) {
+  for (char &c : s) c = c == '\n' ? '\r' : c;
+  return s;
+}
+
 // A scratch directory: every file put there is an input whose bytes no row may change.
 class Scratch : public ::testing::Test {
  protected:

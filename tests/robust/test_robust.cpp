@@ -113,16 +113,16 @@ TEST_F(RobustSearch, MissingEmptyDirectoryAndGarbageFiles) {
   put("noe.prm", "!c colors.txt\n");  // no genetic code
   put("mix.lst", "bank_prot.fa\nbank_nuc.fa\n");
   put("res.txt", "an earlier result\n");
-  auto crOnly = [](std::string s) {
-    std::replace(s.begin(), s.end(), '\n', '\r');
-    return s;
-  };
-  put("cr.fa", crOnly(readFile(path("queries.fa"))));
-  put("cr.dat", crOnly("ID   Q1_TEST\nSQ   SEQUENCE   120 AA;\n" + kQ1 + "//\n"));
+  put("cr.fa", toCrOnly(readFile(path("queries.fa"))));
+  put("cr.dat", toCrOnly("ID   Q1_TEST\nSQ   SEQUENCE   120 AA;\n" + kQ1 + "//\n"));
   put("crfa.lst", "cr.fa\n");
   put("crdat.lst", "cr.dat\n");
+  std::string bank;  // of 150 lines
+  for (int i = 0; i < 30; i++) bank += "ID   Q1_TEST\nSQ   SEQUENCE   120 AA;\n" + kQ1 + "//\n";
+  put("bank.dat", bank);
+  put("fd.lst", "pipe.dat\n");
   const char *noCode = "\n Can't open file with translation code (null) or can't read it";
-  FedFifo fifo(path("q.fifo"), readFile(path("queries.fa")));
+  FedFifo fifo(path("q.fifo"), readFile(path("queries.fa"))), pipe(path("pipe.dat"), bank);
   const FileRow rows[] = {
       {"missing parameter file", 0, "nope.prm", -2, "\n Can't open file with parameters nope.prm"},
       {"directory as parameter file", 0, "adir", -2, "\n Can't open file with parameters adir"},
@@ -135,7 +135,10 @@ TEST_F(RobustSearch, MissingEmptyDirectoryAndGarbageFiles) {
       {"directory as bank list", 1, "adir", -4, "\n Can't open file with base list adir"},
       {"bank list naming itself", 1, "self", 99, "\n Unknown bank format: self"},
       {"bank list naming a missing bank", 1, "nobank", 111, "\n Base nope.fa isn't valid\n Line 1 of bank list nobank names no bank file"},
-      {"query file as bank list", 1, "queries.fa", 111, "\n Base >q1 isn't valid\n Line 1 of bank list queries.fa names no bank file"},
+      {"query file as bank list", 1, "queries.fa", 111, "\n Bank list file queries.fa is a FASTA "
+       "bank, not a list of banks: name it in a bank list (one bank path a line)"},
+      {"bank of 150 lines as bank list", 1, "bank.dat", 111, "bank.dat is a Swiss-Prot/EMBL bank"},
+      {"bank list naming a pipe", 1, "fd.lst", 111, "\n Bank file pipe.dat is a pipe, not a reg"},
       {"bank list naming a directory", 1, "dirbank", 111, "\n Base adir isn't valid"},
       {"bank list naming garbage", 1, "garbank", 99, "\n Unknown bank format: garbage"},
       {"bank list starting with a blank line", 1, "blankfirst", 111,
@@ -170,6 +173,9 @@ TEST_F(RobustSearch, MissingEmptyDirectoryAndGarbageFiles) {
   EXPECT_EQ(hashes(true), before);
   // Queries and banks of one kind need no code.
   expectOutcome(search("noe.prm", "list", "queries.fa"), 0, "\n Elapsed time:");
+  // Read once each, the parameter file and the bank list may come through pipes.
+  FedFifo prm(path("p.fifo"), readFile(path("p.prm"))), list(path("l.fifo"), "bank_prot.fa\n");
+  expectOutcome(search("p.fifo", "l.fifo", "queries.fa"), 0, "\n Elapsed time:");
 }
 
 // An entry without residues is an entry: the search goes on, the entries after keep their
@@ -405,6 +411,8 @@ TEST_F(RobustPlevit, MissingEmptyDirectoryAndGarbageFiles) {
   put("dirbank.mot", "Supermotif query.dat 0 adir 0 1.00 1 query-bank\n"
                      "     '+'      0      0      5       1000    4096000\n");
   FedFifo fifo(path("m.fifo"), readFile(path("three.mot")));
+  put("cr.mot", toCrOnly(readFile(path("three.mot"))));
+  ASSERT_EQ(mkfifo(path("fifo.mat").c_str(), 0600), 0);
   const struct {
     const char *what;
     std::vector<std::string> args;
@@ -425,6 +433,10 @@ TEST_F(RobustPlevit, MissingEmptyDirectoryAndGarbageFiles) {
       {"genetic code as matrix", {"three.mot", "rep.txt", "code.txt"}, 6, "File code.txt is no weight matrix"},
       {"directory as code", {"three.mot", "rep.txt", "none", "adir"}, 9, "Can't open Translation_code file adir"},
       {"garbage code: printed without", {"three.mot", "rep.txt", "none", "garbage"}, 0, "Translation_code: garbage"},
+      {"CR-only motif file", {"cr.mot", "rep.txt"}, 3, "\n Motif file cr.mot has classic Mac"},
+      {"CR-only matrix", {"three.mot", "rep.txt", "cr.mot"}, 6, "\n Matrix file cr.mot has"},
+      {"FIFO as matrix", {"three.mot", "rep.txt", "fifo.mat"}, 6, "Matrix file fifo.mat is a pipe"},
+      {"CR-only code", {"three.mot", "rep.txt", "none", "cr.mot"}, 9, "code file cr.mot has"},
   };
   for (const auto &row : rows) {
     SCOPED_TRACE(row.what);

@@ -23,8 +23,12 @@ std::string cutInBlock(const std::string &whole, const std::string &cut, const s
 TEST_F(RobustLearning, OriskInputsAndOptions) {
   const std::string absMot = path("m.txt");
   put("mesh.idx", readFile(testutil::dataPath("vantel/fixture/mesh.idx")));
+  put("cr.mot", toCrOnly(readFile(absMot)));
+  put("cr.mesh", toCrOnly(readFile(path("mesh.idx"))));
   FedFifo fifo(path("m.fifo"), readFile(absMot));
   std::vector<Row> rows = {
+      {"CR-only motif file", {"cr.mot", "s.sta"}, 5, "\n Motif file cr.mot has classic Mac"},
+      {"CR-only thesaurus", {"m.txt", "s.sta", "-M", "cr.mesh"}, 6, "Thesaurus file cr.mesh has"},
       {"no words", {}, 1, "USAGE: orisk"},
       {"motif file alone", {"m.txt"}, 1, "USAGE: orisk"},
       {"three numbers and no result", {"m.txt", "0", "20", "1"}, 1, "USAGE: orisk motif_file"},
@@ -126,8 +130,13 @@ TEST_F(RobustLearning, VantelInputsAndOptions) {
   put("x.inf", readFile(path("m.txt")));
   put("y.pro", readFile(path("golden.sta")));
   const std::string abs = path("golden.sta");
-  FedFifo fifo(path("m.fifo"), readFile(path("m.txt")));
+  put("cr.sta", toCrOnly(golden));
+  put("cr.mot", toCrOnly(readFile(path("m.txt"))));
+  FedFifo fifo(path("m.fifo"), readFile(path("m.txt"))), stats(path("s.fifo"), golden);
   std::vector<Row> rows = {
+      {"FIFO as statistics", {"s.fifo", "m.txt", "p.txt"}, 2, "Statistics file s.fifo is a pipe"},
+      {"CR-only statistics", {"cr.sta", "m.txt", "p.txt"}, 5, "\n Statistics file cr.sta has"},
+      {"CR-only motif file", {"golden.sta", "cr.mot", "p.txt"}, 3, "\n Motif file cr.mot has"},
       {"no words", {}, 1, "USAGE: vantel"},
       {"two file names", {"golden.sta", "m.txt"}, 1, "USAGE: vantel"},
       {"missing statistics", {"nope.sta", "m.txt", "p.txt"}, 2, "Can't open statistics file nope.sta"},

@@ -90,6 +90,12 @@ TEST_F(RobustLearning, SearchAndTervexCheckEveryInputFirst) {
   const std::string ok = "!c colors.txt\n!e code.txt\n";
   put("bin.col", std::string("AG\nST\0\x7f" "ELF\n", 10));
   put("bombin.col", "\xEF\xBB\xBF" "AG\nST\x01");
+  // Lines ended by carriage returns alone, and FIFOs without a writer (never opened).
+  for (const char *f : {"colors.txt", "code.txt", "p.prm", "three.mot"})
+    put(std::string("cr-") + f, toCrOnly(readFile(path(f))));
+  put("cr.lst", "prot.dat\rquery.dat\r");
+  put("cr.sub", "SubBase\r\rprot.dat 1\r");
+  for (const char *f : {"fifo.dat", "fifo.mat"}) ASSERT_EQ(mkfifo(path(f).c_str(), 0600), 0);
   const struct { bool list; const char *what; std::string file; int search, tervex; const char *message; } rows[] = {
       {0, "directory as parameter file", "adir", -2, 2, "\n Can't open file with parameters adir"},
       {0, "no letter groups", "noc.prm", 111, 0, "\n Can't open file with color file (null)"},
@@ -105,11 +111,20 @@ TEST_F(RobustLearning, SearchAndTervexCheckEveryInputFirst) {
       {0, "a word for a number", ok + "!P four\n", -3, 9, "\n Parameter !P: four is not a number\n Can't load"},
       {0, "nan for a number", ok + "!P nan\n", -3, 9, "\n Parameter !P: nan is not a number\n Can't load"},
       {0, "words for integers", ok + "!L abc\n!M abc\n", -3, 9, "!L: abc is not a number\n Parameter !M: abc is not"},
+      {0, "CR-only parameter file", "cr-p.prm", -3, 9, "Parameter file cr-p.prm has classic Mac"},
+      {0, "CR-only letter groups", ok + "!c cr-colors.txt\n", 111, 111,
+       "\n Letter groups file cr-colors.txt has classic Mac line ends"},
+      {0, "CR-only genetic code", ok + "!e cr-code.txt\n", 111, 111, "file cr-code.txt has clas"},
+      {0, "CR-only matrix", ok + "!m cr-code.txt\n", -3, 9, "\n Matrix file cr-code.txt has"},
+      {0, "FIFO as matrix", ok + "!m fifo.mat\n", -3, 9, "\n Matrix file fifo.mat is a pipe"},
       {1, "missing bank list", "nope.lst", -4, -4, "\n Can't open file with base list nope.lst"},
       {1, "directory as bank list", "adir", -4, -4, "\n Can't open file with base list adir"},
       {1, "missing bank in the list", "nope.dat\n", 111, 111, "\n Base nope.dat isn't valid"},
       {1, "directory in the list", "adir\n", 111, 111, "\n Base adir isn't valid"},
-      {1, "query file as bank list", "query.dat", 111, 111, "\n Base ID isn't valid\n Line 1 of bank list query.dat names"},
+      {1, "bank of 23 lines as bank list", "query.dat", 111, 111,
+       "\n Bank list file query.dat is a Swiss-Prot/EMBL bank, not a list of banks"},
+      {1, "CR-only bank list", "cr.lst", 111, 111, "\n Bank list file cr.lst has classic Mac"},
+      {1, "FIFO in the bank list", "prot.dat\nfifo.dat\n", 111, 111, "file fifo.dat is a pipe"},
       {1, "compressed bank in the list", "prot.dat\ngz.dat\n", 99, 99, "gz.dat is gzip-compressed; decompress it first"},
   };
   put("noc.prm", "!e code.txt\n");  // letter groups are for every method but Reduce
@@ -136,6 +151,8 @@ TEST_F(RobustLearning, SearchAndTervexCheckEveryInputFirst) {
       {"directory as input", {"p.prm", "adir", "m.txt"}, 4, "\n Can't open file with motifs adir"},
       {"a report as input", {"p.prm", "report.txt", "m.txt"}, 5, "\n Given file report.txt neither MOTIFS nor SUB_BASE"},
       {"SubBase without a body", {"p.prm", file("SubBase\n\n"), "m.txt"}, 3, "isn't the SubBase"},
+      {"CR-only SubBase", {"p.prm", "cr.sub", "m.txt"}, 3, "\n SubBase file cr.sub has classic"},
+      {"CR-only motif file", {"p.prm", "cr-three.mot", "m.txt"}, 5, "Motif file cr-three.mot has"},
   });
   runRows(kSearch, search);
   runRows(kTervex, tervex);
@@ -154,13 +171,19 @@ TEST_F(RobustLearning, UnreadableEntries) {
       {"gz.dat", "\n Unknown bank format: gz.dat is gzip-compressed; decompress it first", 99},
       {"adir", nullptr, 4},
       {"cut.dat", "\n Entry 2 PEPT_MOUSE of bank cut.dat is cut short: the file ends before its \"//\" line", 10},
+      {"fifo.dat", "\n Bank file fifo.dat is a pipe, not a regular file", 4},
+      {"fifoidx.dat", "\n Index file fifoidx.idx is a pipe, not a regular file", 10},
   };
-  // prot.dat ending inside its entry 2, before the "//" line.
+  // prot.dat ending inside its entry 2; FIFOs without a writer as a bank and as an index.
   const std::string prot = readFile(path("prot.dat"));
   put("cut.dat", prot.substr(0, prot.find("\n//\nID   NOAC") + 1));
   put("cut.idx", readFile(path("prot.idx")));
-  for (const std::string &q : {std::string("query.dat 0"), std::string("cut.dat 1")})
-    put("cut.dat." + std::string(1, q.back()), "Supermotif " + q + " cut.dat 2 20.00 1 query-bank\n     '+' 0 0 12 5000 5910000\n");
+  put("fifoidx.dat", prot);
+  for (const char *f : {"fifo.dat", "fifoidx.idx"}) ASSERT_EQ(mkfifo(path(f).c_str(), 0600), 0);
+  for (const std::string b : {"cut.dat", "fifo.dat", "fifoidx.dat"})
+    for (const std::string &q : {std::string("query.dat 0"), b + " 1"})
+      put(b + "." + q.back(), "Supermotif " + q + " " + b + " 2 20.00 1 query-bank\n"
+                              "     '+' 0 0 12 5000 5910000\n");
   std::vector<Row> plevit = {{"nothing printed", {"noidx.dat.0", "r.rep"}, 10,
                               "\n Can't read bank sequence: noidx.dat 2\n Nothing could be printed: 1 of the 2 entries "
                               "asked for could not be read"}},

@@ -63,6 +63,17 @@ int outputRefusal(const char *path) {
   return 0;
 }
 
+int outputIsStdout(const char *what, const char *out) {
+  struct stat so, st;
+  if (!out || fstat(STDOUT_FILENO, &so) != 0 || !S_ISREG(so.st_mode) || stat(out, &st) != 0 ||
+      st.st_dev != so.st_dev || st.st_ino != so.st_ino)
+    return 0;
+  printf("\n %s file %s is also standard output: the messages would be written into it; name "
+         "another file",
+         what, out);
+  return 1;
+}
+
 WholeOutput::~WholeOutput() {
   for (Out &o : outs) {
     if (o.f) fclose(o.f);
@@ -110,6 +121,10 @@ void WholeOutput::commit() {
   // Read without a lasting change: the programs run one thread by now.
   const mode_t mask = umask(0);
   umask(mask);
+  // From the first new file to the last rename a stop waits, so that it leaves every old
+  // output or every new one, and no new file beside them. Only regular files are written
+  // here, and their writes wait on nobody.
+  const StopsHeld held;
   for (Out &o : outs) {
     if (o.direct) continue;
     const bool bad = ferror(o.f) != 0;

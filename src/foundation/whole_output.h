@@ -13,6 +13,12 @@
 // is judged by the file it names; a device or a pipe (/dev/stdout too) is taken as it is.
 int outputRefusal(const char *path);
 
+// 1, after the message "\n <what> file <out> is also standard output: the messages would be
+// written into it; name another file", when out is the regular file that standard output goes
+// to, however it is reached (its own name, /dev/stdout, /dev/fd/1, a link); 0 otherwise. A
+// pipe, a terminal or a device as standard output is written into as it is.
+int outputIsStdout(const char *what, const char *out);
+
 // The outputs of one run. Not copyable: it owns the streams it hands out.
 class WholeOutput {
  public:
@@ -30,8 +36,9 @@ class WholeOutput {
 
   // Ends the outputs: the direct ones are closed, the others written to new files that
   // replace their targets only when all are written (a replaced file keeps its permission
-  // bits, a new one gets 0666 less the umask). On a failure every new file is removed and
-  // the run ends: "\n Can't write <what>: <reason>\n", exit 11.
+  // bits, a new one gets 0666 less the umask); a stop meanwhile waits until the last is
+  // renamed. On a failure every new file is removed and the run ends:
+  // "\n Can't write <what>: <reason>\n", exit 11.
   void commit();
 
  private:

@@ -5,6 +5,7 @@
 
 #include <sys/stat.h>
 #include <sys/types.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <cstdio>
@@ -365,6 +366,17 @@ int sameFile(const char *a, const char *b) {
   const std::filesystem::path pb =
       std::filesystem::weakly_canonical(std::filesystem::absolute(b, eb), eb);
   return !ea && !eb && pa == pb;
+}
+
+int outputIsStdout(const char *what, const char *out) {
+  struct stat so, st;
+  if (!out || fstat(STDOUT_FILENO, &so) != 0 || !S_ISREG(so.st_mode) || stat(out, &st) != 0 ||
+      st.st_dev != so.st_dev || st.st_ino != so.st_ino)
+    return 0;
+  printf("\n %s file %s is also standard output: the messages would be written into it; name "
+         "another file",
+         what, out);
+  return 1;
 }
 
 int wouldOverwrite(const char *what, const char *out, const char *in) {

@@ -38,6 +38,12 @@ int sameFile(const char *a, const char *b);
 // overwrite the file in; 0 otherwise (and for a null name).
 int wouldOverwrite(const char *what, const char *out, const char *in);
 
+// 1, after the message "\n <what> file <out> is also standard output: the messages would be
+// written into it; name another file", when out is the regular file that standard output goes
+// to, however it is reached (its own name, /dev/stdout, /dev/fd/1, a link); 0 otherwise. A
+// pipe, a terminal or a device as standard output is written into as it is.
+int outputIsStdout(const char *what, const char *out);
+
 // Opens an input file for reading ("rb" unless told); null, as a failed fopen, for a
 // directory (which fopen would open on Linux). The caller closes the file.
 FILE *openInput(const char *path, const char *mode = "rb");

@@ -63,17 +63,6 @@ int outputRefusal(const char *path) {
   return 0;
 }
 
-int outputIsStdout(const char *what, const char *out) {
-  struct stat so, st;
-  if (!out || fstat(STDOUT_FILENO, &so) != 0 || !S_ISREG(so.st_mode) || stat(out, &st) != 0 ||
-      st.st_dev != so.st_dev || st.st_ino != so.st_ino)
-    return 0;
-  printf("\n %s file %s is also standard output: the messages would be written into it; name "
-         "another file",
-         what, out);
-  return 1;
-}
-
 WholeOutput::~WholeOutput() {
   for (Out &o : outs) {
     if (o.f) fclose(o.f);

@@ -13,12 +13,6 @@
 // is judged by the file it names; a device or a pipe (/dev/stdout too) is taken as it is.
 int outputRefusal(const char *path);
 
-// 1, after the message "\n <what> file <out> is also standard output: the messages would be
-// written into it; name another file", when out is the regular file that standard output goes
-// to, however it is reached (its own name, /dev/stdout, /dev/fd/1, a link); 0 otherwise. A
-// pipe, a terminal or a device as standard output is written into as it is.
-int outputIsStdout(const char *what, const char *out);
-
 // The outputs of one run. Not copyable: it owns the streams it hands out.
 class WholeOutput {
  public:

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <memory>
 #include <string>
 #include <vector>
@@ -87,8 +88,8 @@ int countKW(const char *name, int cross, const char *KW, const char *reportName)
     for (int m : mark) fprintf(fr, " %1d", m);
     fputc('\n', fr);
   }
-  if (ferror(fr) | fclose(fr)) {
-    printf("\n Can't write file %s", reportName);
+  if (const int err = closeWritten(fr)) {
+    printf("\n Can't write file %s: %s", reportName, strerror(err));
     return 1;
   }
   return 0;

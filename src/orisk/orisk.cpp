@@ -183,7 +183,11 @@ int OriskRun::checkOutputs() const {
   for (const char *in : inputs)
     if (wouldOverwrite("Result", fftFname, in) || wouldOverwrite("Column", col, in))
       return kOriskNoStatFile;
-  return wouldOverwrite("Column", col, fftFname) ? kOriskNoStatFile : kOriskDone;
+  // Nor into the file the log goes to: the rename would put it out of the log's reach.
+  return wouldOverwrite("Column", col, fftFname) || outputIsStdout("Result", fftFname) ||
+                 outputIsStdout("Column", col)
+             ? kOriskNoStatFile
+             : kOriskDone;
 }
 
 // The header of a bank entry by its address: every entry the run reads comes through here.

@@ -33,7 +33,7 @@ char **loadList(FILE *f, const char *listName) {
   if (const char *format = any ? bankMarkedBy(line.c_str()) : nullptr)
     fatalExit(kExitBadInput,
               "\n Bank list file %s is a %s bank, not a list of banks: name it in a bank list (one "
-              "bank path a line)",
+              "bank path per line)",
               name, format);
   char **list = new char *[kListSlots];
   for (int i = 0; i < kListSlots; i++) list[i] = nullptr;

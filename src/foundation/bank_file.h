@@ -79,9 +79,11 @@ int fileKind(FILE *f);
 // The refusal of a file in no known format, with its path, of a compressed one, with its
 // path and the packer's name (packerName), and of one whose lines end in carriage returns.
 constexpr char kUnknownFormatMsg[] = "\n Unknown bank format: %s";
-constexpr char kCompressedMsg[] = "\n Unknown bank format: %s is %s-compressed; decompress it first";
+constexpr char kCompressedMsg[] =
+    "\n Unknown bank format: %s is %s-compressed; decompress it first";
 constexpr char kCrOnlyMsg[] =
-    "\n Unknown bank format: %s has classic Mac line ends (CR only); turn them into line feeds first";
+    "\n Unknown bank format: %s has classic Mac line ends (CR only); "
+    "turn them into line feeds first";
 // The refusal of a text file (what and path) whose lines end in carriage returns alone.
 constexpr char kCrOnlyTextMsg[] =
     "\n %s file %s has classic Mac line ends (CR only); turn them into line feeds first";

@@ -68,7 +68,8 @@ int getBaseMolType(char **base_list, const char *listName) {
     if (!bank.valid()) {
       // The word may be a piece of a file given in the list's place (a binary or a query file).
       if (listName)
-        fatalExit(kExitBadInput, "\n Base %s isn't valid\n Line %d of bank list %s names no bank file",
+        fatalExit(kExitBadInput,
+                  "\n Base %s isn't valid\n Line %d of bank list %s names no bank file",
                   base_list[i], i + 1, listName);
       fatalExit(kExitBadInput, "\n Base %s isn't valid", base_list[i]);
     }

@@ -24,8 +24,9 @@ class WholeOutput {
 
   // The stream of the output named `what` in messages, to be made at path: in memory for a
   // regular file (a link followed) or a path not there yet, else (a device, a pipe, a FIFO,
-  // as the system's own lookup finds it) the path itself, opened for writing. Null, with errno set, when that target can't be
-  // opened. Exits 7 when memory runs out. The stream stays owned here: never close it.
+  // as the system's own lookup finds it) the path itself, opened for writing. Null, with errno set,
+  // when that target can't be opened. Exits 7 when memory runs out. The stream stays owned here:
+  // never close it.
   FILE *open(const char *what, const char *path);
 
   // Ends the outputs: the direct ones are closed, the others written to new files that

@@ -63,7 +63,8 @@ int countKW(const char *name, int cross, const char *KW, const char *reportName)
   std::vector<std::vector<std::string>> has((size_t)nSeq);
   for (int i = 0; i < nSeq; i++) {
     SeqInfo info;
-    has[(size_t)i] = keptKeywords(info.readSeq(sa[(size_t)i].name, sa[(size_t)i].num) ? &info : nullptr, KW);
+    has[(size_t)i] =
+        keptKeywords(info.readSeq(sa[(size_t)i].name, sa[(size_t)i].num) ? &info : nullptr, KW);
     for (const std::string &k : has[(size_t)i])
       if (std::find(keys.begin(), keys.end(), k) == keys.end()) keys.push_back(k);
   }
@@ -74,8 +75,8 @@ int countKW(const char *name, int cross, const char *KW, const char *reportName)
     printf("\n Can't open file %s", reportName);
     return 1;
   }
-  fprintf(fr, "\nFile %s %6d Keywords  %d Sequences %d Supermotifs %d Motifs\n", name, (int)keys.size(),
-          nSeq, numSup, numMot);
+  fprintf(fr, "\nFile %s %6d Keywords  %d Sequences %d Supermotifs %d Motifs\n", name,
+          (int)keys.size(), nSeq, numSup, numMot);
   for (size_t k = 0; k < keys.size(); k++) {
     std::vector<int> mark((size_t)nSeq);
     int count = 0;

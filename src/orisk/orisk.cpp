@@ -126,7 +126,8 @@ int OriskRun::readInputs(int kind) {
     printf("\n Can't read thesaurus %s", opt.meshPath);
     return kOriskNoThesaurus;
   }
-  // The learning pass reads the motif file once more.
+  // Read from its start for the addresses, again for the blocks and again for the check
+  // that each block is whole: a pipe would give its bytes to the first reading only.
   if (refuseStream("Motif", motFname))
     return kind == kRangeEstimate ? kOriskNoPowFile : kOriskNoMotifFile;
   FILE *f = openInput(motFname);

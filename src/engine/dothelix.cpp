@@ -23,7 +23,8 @@ namespace {
 // powerOf without the call: the same saturated product of sum and length factor.
 inline int power(long long sum, int len) {
   long long p;
-  if (__builtin_mul_overflow(sum, (long long)lenFactor(len), &p)) return sum < 0 ? INT32_MIN : INT32_MAX;
+  if (__builtin_mul_overflow(sum, (long long)lenFactor(len), &p))
+    return sum < 0 ? INT32_MIN : INT32_MAX;
   return clampInt32(p);
 }
 

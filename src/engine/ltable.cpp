@@ -116,7 +116,8 @@ void Looking_Single_table::addCounts(const unsigned char *sq, int cur_length, in
 
 bool Looking_Single_table::addCounts(const unsigned char *const *sq, int cur_length,
                                      int cur_width, int *hist) const {
-  for (int r = 0; r < cur_width; r++) ::CountHist(w_width, cur_length, segm_length - 1, table, sq[r], hist);
+  for (int r = 0; r < cur_width; r++)
+    ::CountHist(w_width, cur_length, segm_length - 1, table, sq[r], hist);
   return true;
 }
 

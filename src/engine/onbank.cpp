@@ -172,8 +172,7 @@ void writeProgress(const char *bankPath, int nBank) {
   FILE *f = fopen(kProgressFile, nBank == 0 ? "wb" : "ab");
   if (!f) return;
   fprintf(f, " \n Bank %s  ", bankPath);
-  checkWrite(f, "the progress file ctr");
-  fclose(f);
+  closeOutput(f, "the progress file ctr");
 }
 
 void walkBanks(char **base_list, int querMolType, const SearchHomolParams &params,

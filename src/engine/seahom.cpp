@@ -101,7 +101,8 @@ void SearchHomol::prepareScores(const BankSeq &bank, int homFac) {
       for (int j = 0; j < kAlphabetSize; j++)
         score_[i][j] = clampInt32((long long)fast->elem[i][j] - homFac);
     }
-    for (int j = kAlphabetSize; j < kScoreRow; j++) score_[i][j] = j == kPadLetter ? HelixFilter::kPad : 0;
+    for (int j = kAlphabetSize; j < kScoreRow; j++)
+      score_[i][j] = j == kPadLetter ? HelixFilter::kPad : 0;
   }
   // The largest |elem - homFac| is at the smallest or the largest elem.
   const long long top =

@@ -44,7 +44,8 @@ void scoreDiagonal(int *out, int n, const uint16_t *qRow, const unsigned char *b
 // Bank letter index of the engine's margins: its score is HelixFilter::kPad for every query
 // letter.
 constexpr int kPadLetter = kAlphabetSize;
-static_assert(kPadLetter >= kAlphabetSize && kPadLetter < kScoreRow, "past the letters, inside a row");
+static_assert(kPadLetter >= kAlphabetSize && kPadLetter < kScoreRow,
+              "past the letters, inside a row");
 
 // The batch screen of HelixFilter::rejectsBatch over the lanes interleaveDiagonals lays out,
 // scored and screened in one pass with nothing stored: into pass, bit l set when lane l's best

@@ -20,7 +20,8 @@ int cmpSup(const void *a, const void *b) {
   return 0;
 }
 
-void SelectSuper(int &numSup, Supermotif **result, int seqLen, std::vector<unsigned char> &charFun) {
+void SelectSuper(int &numSup, Supermotif **result, int seqLen,
+                 std::vector<unsigned char> &charFun) {
   if (numSup <= 0) {
     numSup = 0;
     return;

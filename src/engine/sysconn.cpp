@@ -318,7 +318,8 @@ int Seq_division::nextPart(double coincRatio, int maxShifts) {
       if (queryCodedFor_ != ag) {
         const int ql = std::max(query->len(), 0);
         queryCodes_.resize((size_t)ql);
-        for (int k = 0; k < ql; k++) queryCodes_[(size_t)k] = ag->ord((unsigned char)query->seq()[k]);
+        for (int k = 0; k < ql; k++)
+          queryCodes_[(size_t)k] = ag->ord((unsigned char)query->seq()[k]);
         queryCodedFor_ = ag;
       }
       if (!bitsReady_) {

@@ -158,7 +158,8 @@ constexpr const char *const badKW[] = {
     "WELL", "WERE", "WHAT", "WHATEVER", "WHEN", "WHENCE", "WHENEVER", "WHERE", "WHEREAS",
     "WHEREBY", "WHEREIN", "WHETHER", "WHICH", "WHILE", "WHO", "WHOEVER", "WHOLE", "WHOM",
     "WHOSE", "WHY", "WIDE", "WIDELY", "WILL", "WINDOW", "WITH", "WITHIN", "WITHOUT", "WORD",
-    "WORDS", "WORK", "WORKS", "WOULD", "YES", "YET", "YOU", "YOUR", "YOURS", "YOURSELF", "ZERO", nullptr,
+    "WORDS", "WORK", "WORKS", "WOULD", "YES", "YET", "YOU", "YOUR", "YOURS", "YOURSELF", "ZERO",
+    nullptr,
 };
 
 namespace {

@@ -275,7 +275,8 @@ void addKW(int &numDst, char **dst, char **src, int numSrc, int *_sign) {
     }
     if (matched) continue;
     if (numDst >= kMaxKeys) {
-      if (!refused) printf("\n Too many keywords: %d are kept, %s and later ones are not", kMaxKeys, kw);
+      if (!refused)
+        printf("\n Too many keywords: %d are kept, %s and later ones are not", kMaxKeys, kw);
       refused = true;
       continue;
     }

@@ -719,7 +719,8 @@ void StatFileCheck::table(const char *s) {
     m = e;
   }
   // Kept in two or more sequences: orisk writes its block, always headed.
-  if (marked >= 2) promised_.push_back(trimmed((std::string(p, semi) + " " + type_ + kStat).c_str()));
+  if (marked >= 2)
+    promised_.push_back(trimmed((std::string(p, semi) + " " + type_ + kStat).c_str()));
 }
 
 bool StatFileCheck::end() const {

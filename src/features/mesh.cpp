@@ -79,7 +79,8 @@ int Mesh::load(const char *file_name) {
   ok = ok && meshLine(f, line) && leadingInt(line, n) && n >= 0;
   // The bucket starts must rise from 0 to the pair count.
   for (int k = 0; ok && k <= nf; k++)
-    ok = beg[(size_t)k] >= 0 && beg[(size_t)k] <= n && (k == 0 || beg[(size_t)k - 1] <= beg[(size_t)k]);
+    ok = beg[(size_t)k] >= 0 && beg[(size_t)k] <= n &&
+         (k == 0 || beg[(size_t)k - 1] <= beg[(size_t)k]);
   ok = ok && beg[0] == 0 && beg[(size_t)nf] == n;
   if (!ok) {
     fclose(f);
@@ -259,7 +260,8 @@ int Mesh::readFlatMesh(const char *inpFileName) {
     }
   }
   fclose(f);
-  std::stable_sort(ks, ks + num, [](const NmSy &a, const NmSy &b) { return strcmp(a.Sy, b.Sy) < 0; });
+  std::stable_sort(ks, ks + num,
+                   [](const NmSy &a, const NmSy &b) { return strcmp(a.Sy, b.Sy) < 0; });
   makeBuckets();
   printf("\n numF  %d ks[ 0 ].Sy[ 0 ] %d\n", numF, num ? (int)(signed char)ks[0].Sy[0] : 0);
   return 0;

@@ -47,7 +47,8 @@ int AA_groups::fread(FILE *f) {
         unsigned char c = (unsigned char)b.s[i];
         if (!holdsInGroups(c)) {
           // A binary file would give groups of its stray letters, and other supermotifs.
-          printf("\n Byte %ld of the letter groups is code %d, which no letter group holds", at + i + 1, c);
+          printf("\n Byte %ld of the letter groups is code %d, which no letter group holds",
+                 at + i + 1, c);
           fault = 3;
           break;
         }

@@ -25,7 +25,9 @@ namespace {
 constexpr int kMaxRows = 100000;
 
 bool isLetter(unsigned char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
-bool isBlankLine(const std::string &s) { return s.find_first_not_of(" \t\r\n") == std::string::npos; }
+bool isBlankLine(const std::string &s) {
+  return s.find_first_not_of(" \t\r\n") == std::string::npos;
+}
 
 [[noreturn]] void tooManyRows() {
   fatalExit(kExitBadInput, "\n Too large number of rows in the alignment\n");

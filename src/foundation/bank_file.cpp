@@ -5,6 +5,7 @@
 
 #include <sys/stat.h>
 #include <sys/types.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <cstdio>
@@ -357,7 +358,8 @@ int sameFile(const char *a, const char *b) {
   if (!a || !b) return 0;
   if (strcmp(a, b) == 0) return 1;
   struct stat sa, sb;
-  if (stat(a, &sa) == 0 && stat(b, &sb) == 0) return sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
+  if (stat(a, &sa) == 0 && stat(b, &sb) == 0)
+    return sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
   // A file not made yet: its path with the existing directories resolved ("./x", "d/../x").
   std::error_code ea, eb;
   const std::filesystem::path pa =
@@ -365,6 +367,17 @@ int sameFile(const char *a, const char *b) {
   const std::filesystem::path pb =
       std::filesystem::weakly_canonical(std::filesystem::absolute(b, eb), eb);
   return !ea && !eb && pa == pb;
+}
+
+int outputIsStdout(const char *what, const char *out) {
+  struct stat so, st;
+  if (!out || fstat(STDOUT_FILENO, &so) != 0 || !S_ISREG(so.st_mode) || stat(out, &st) != 0 ||
+      st.st_dev != so.st_dev || st.st_ino != so.st_ino)
+    return 0;
+  printf("\n %s file %s is also standard output: the messages would be written into it; name "
+         "another file",
+         what, out);
+  return 1;
 }
 
 int wouldOverwrite(const char *what, const char *out, const char *in) {

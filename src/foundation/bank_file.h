@@ -38,6 +38,12 @@ int sameFile(const char *a, const char *b);
 // overwrite the file in; 0 otherwise (and for a null name).
 int wouldOverwrite(const char *what, const char *out, const char *in);
 
+// 1, after the message "\n <what> file <out> is also standard output: the messages would be
+// written into it; name another file", when out is the regular file that standard output goes
+// to, however it is reached (its own name, /dev/stdout, /dev/fd/1, a link); 0 otherwise. A
+// pipe, a terminal or a device as standard output is written into as it is.
+int outputIsStdout(const char *what, const char *out);
+
 // Opens an input file for reading ("rb" unless told); null, as a failed fopen, for a
 // directory (which fopen would open on Linux). The caller closes the file.
 FILE *openInput(const char *path, const char *mode = "rb");
@@ -73,9 +79,11 @@ int fileKind(FILE *f);
 // The refusal of a file in no known format, with its path, of a compressed one, with its
 // path and the packer's name (packerName), and of one whose lines end in carriage returns.
 constexpr char kUnknownFormatMsg[] = "\n Unknown bank format: %s";
-constexpr char kCompressedMsg[] = "\n Unknown bank format: %s is %s-compressed; decompress it first";
+constexpr char kCompressedMsg[] =
+    "\n Unknown bank format: %s is %s-compressed; decompress it first";
 constexpr char kCrOnlyMsg[] =
-    "\n Unknown bank format: %s has classic Mac line ends (CR only); turn them into line feeds first";
+    "\n Unknown bank format: %s has classic Mac line ends (CR only); "
+    "turn them into line feeds first";
 // The refusal of a text file (what and path) whose lines end in carriage returns alone.
 constexpr char kCrOnlyTextMsg[] =
     "\n %s file %s has classic Mac line ends (CR only); turn them into line feeds first";

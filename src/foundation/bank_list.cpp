@@ -33,7 +33,7 @@ char **loadList(FILE *f, const char *listName) {
   if (const char *format = any ? bankMarkedBy(line.c_str()) : nullptr)
     fatalExit(kExitBadInput,
               "\n Bank list file %s is a %s bank, not a list of banks: name it in a bank list (one "
-              "bank path a line)",
+              "bank path per line)",
               name, format);
   char **list = new char *[kListSlots];
   for (int i = 0; i < kListSlots; i++) list[i] = nullptr;
@@ -68,7 +68,8 @@ int getBaseMolType(char **base_list, const char *listName) {
     if (!bank.valid()) {
       // The word may be a piece of a file given in the list's place (a binary or a query file).
       if (listName)
-        fatalExit(kExitBadInput, "\n Base %s isn't valid\n Line %d of bank list %s names no bank file",
+        fatalExit(kExitBadInput,
+                  "\n Base %s isn't valid\n Line %d of bank list %s names no bank file",
                   base_list[i], i + 1, listName);
       fatalExit(kExitBadInput, "\n Base %s isn't valid", base_list[i]);
     }

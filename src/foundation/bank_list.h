@@ -10,7 +10,7 @@
 // in bankList" when the file holds no line. Exits 111 when more than 127 banks are named,
 // when the file's lines end in carriage returns alone (kCrOnlyTextMsg), and when its first
 // line begins a bank entry (a '>' line, an "ID" or a "LOCUS" line): "\n Bank list file <name>
-// is a <format> bank, not a list of banks: name it in a bank list (one bank path a line)".
+// is a <format> bank, not a list of banks: name it in a bank list (one bank path per line)".
 // listName names the file in these messages ("bankList" when null).
 char **loadList(FILE *f, const char *listName = nullptr);
 

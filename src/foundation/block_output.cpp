@@ -24,6 +24,18 @@ int writeWhole(int fd, const char *buf, size_t len) {
   return 0;
 }
 
+StopsHeld::StopsHeld(bool hold) : held(hold) {
+  if (!held) return;
+  sigset_t stops;
+  sigemptyset(&stops);
+  for (int sig : {SIGINT, SIGTERM, SIGHUP, SIGQUIT}) sigaddset(&stops, sig);
+  sigprocmask(SIG_BLOCK, &stops, &old);
+}
+
+StopsHeld::~StopsHeld() {
+  if (held) sigprocmask(SIG_SETMASK, &old, nullptr);
+}
+
 BlockOutput::~BlockOutput() {
   if (fd >= 0) ::close(fd);
   if (mem) fclose(mem);
@@ -55,18 +67,14 @@ void BlockOutput::endBlock() {
   if (fflush(mem) != 0 || ferror(mem)) noRoom((long long)len + BUFSIZ);
   // Only a regular file's write has the stops held: it can't wait on anyone, while a pipe's
   // or a terminal's may wait on its reader for ever.
-  sigset_t stops, old;
-  sigemptyset(&stops);
-  sigemptyset(&old);
-  if (regular) {
-    for (int sig : {SIGINT, SIGTERM, SIGHUP, SIGQUIT}) sigaddset(&stops, sig);
-    sigprocmask(SIG_BLOCK, &stops, &old);
-  }
-  const int err = writeWhole(fd, buf, len);
+  int err;
   bool cut = true;
-  if (err && regular) cut = ftruncate(fd, whole) == 0 && lseek(fd, whole, SEEK_SET) == whole;
-  if (!err) whole += (off_t)len;
-  if (regular) sigprocmask(SIG_SETMASK, &old, nullptr);
+  {
+    StopsHeld held(regular);
+    err = writeWhole(fd, buf, len);
+    if (err && regular) cut = ftruncate(fd, whole) == 0 && lseek(fd, whole, SEEK_SET) == whole;
+    if (!err) whole += (off_t)len;
+  }
   if (err) fail(err, cut);
   fseeko(mem, 0, SEEK_SET);
 }

@@ -3,6 +3,7 @@
 // so that a run stopped by a signal or a full disk leaves a file that ends at a whole block.
 #pragma once
 
+#include <signal.h>
 #include <sys/types.h>
 
 #include <cstddef>
@@ -12,6 +13,20 @@
 // Writes the len bytes of buf to fd, a write cut short or interrupted resumed: 0, or the errno
 // of the write that failed (EIO for one that took no byte).
 int writeWhole(int fd, const char *buf, size_t len);
+
+// SIGINT, SIGTERM, SIGHUP and SIGQUIT held while it lives (when `hold`), so that a stop
+// meanwhile takes effect right after. Only around writes that wait on nobody (regular files).
+class StopsHeld {
+ public:
+  explicit StopsHeld(bool hold = true);
+  ~StopsHeld();
+  StopsHeld(const StopsHeld &) = delete;
+  StopsHeld &operator=(const StopsHeld &) = delete;
+
+ private:
+  bool held;
+  sigset_t old;
+};
 
 class BlockOutput {
  public:

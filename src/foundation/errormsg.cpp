@@ -28,6 +28,14 @@ void checkWrite(FILE *f, const char *what) {
   }
 }
 
+int closeWritten(FILE *f) {
+  const bool earlier = ferror(f) != 0;
+  errno = 0;
+  int err = fflush(f) != 0 || earlier ? (errno ? errno : EIO) : 0;
+  if (fclose(f) != 0 && !err) err = errno;
+  return err;
+}
+
 void closeOutput(FILE *f, const char *what) {
   checkWrite(f, what);
   if (fclose(f) != 0) {

@@ -23,6 +23,10 @@ enum FatalCode {
 // Ends the run when a write to `f` failed (full disk, closed pipe): the result would be cut short.
 void checkWrite(FILE *f, const char *what);
 
+// Flushes and closes an output file: 0, or the errno of the write or close that failed (EIO
+// when an earlier write failed and took its reason with it).
+int closeWritten(FILE *f);
+
 // Closes an output file after checkWrite; a close that fails (the last bytes not written)
 // ends the run as a failed write does: "\n Can't write <what>: <reason>\n", exit 11.
 void closeOutput(FILE *f, const char *what);

@@ -31,6 +31,7 @@ int32_t scaleToInt(long double x, long double f1, long double f2) {
 
 int32_t powerProduct(long long sum, long long factor) {
   long long p;
-  if (__builtin_mul_overflow(sum, factor, &p)) return ((sum < 0) != (factor < 0)) ? INT32_MIN : INT32_MAX;
+  if (__builtin_mul_overflow(sum, factor, &p))
+    return ((sum < 0) != (factor < 0)) ? INT32_MIN : INT32_MAX;
   return clampInt32(p);
 }

@@ -68,7 +68,9 @@ namespace {
 
 constexpr char kBom[] = "\xEF\xBB\xBF";
 
-inline bool beginsWithBom(const char *s, size_t n) { return n >= 3 && std::memcmp(s, kBom, 3) == 0; }
+inline bool beginsWithBom(const char *s, size_t n) {
+  return n >= 3 && std::memcmp(s, kBom, 3) == 0;
+}
 
 // Reads up to and including the line feed into line. A byte-order mark that opens the file is
 // dropped; the position is asked only when the line's first byte could begin one.

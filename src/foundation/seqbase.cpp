@@ -28,7 +28,8 @@ SeqBase::SeqBase(const char *_name, EntryLog *log) : log_(log) {
   // A compressed or binary file may hold a '>' after a line feed by chance, and one of carriage
   // returns alone a '>' on its one line: refused first.
   const int kind = fileKind(f);
-  if (const char *packer = packerName(kind)) fatalExit(kExitBadFormat, kCompressedMsg, name, packer);
+  if (const char *packer = packerName(kind))
+    fatalExit(kExitBadFormat, kCompressedMsg, name, packer);
   if (kind == kKindBinary) fatalExit(kExitBadFormat, kUnknownFormatMsg, name);
   if (kind == kKindCrOnly) fatalExit(kExitBadFormat, kCrOnlyMsg, name);
   format = detectType(f, molType);

@@ -145,7 +145,9 @@ class Weight_matrix : public TMatrix {
 
   void print() const;
   void setPenal(int gap);
-  int weight(char a, char b) const { return elem[nalpha[(unsigned char)a]][nalpha[(unsigned char)b]]; }
+  int weight(char a, char b) const {
+    return elem[nalpha[(unsigned char)a]][nalpha[(unsigned char)b]];
+  }
   int _weight(unsigned char ia, unsigned char ib) const { return elem[ia][ib]; }
   unsigned char ord(char c) const { return nalpha[(unsigned char)c]; }
 };

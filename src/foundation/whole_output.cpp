@@ -110,6 +110,10 @@ void WholeOutput::commit() {
   // Read without a lasting change: the programs run one thread by now.
   const mode_t mask = umask(0);
   umask(mask);
+  // From the first new file to the last rename a stop waits, so that it leaves every old
+  // output or every new one, and no new file beside them. Only regular files are written
+  // here, and their writes wait on nobody.
+  const StopsHeld held;
   for (Out &o : outs) {
     if (o.direct) continue;
     const bool bad = ferror(o.f) != 0;

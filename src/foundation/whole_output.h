@@ -24,14 +24,16 @@ class WholeOutput {
 
   // The stream of the output named `what` in messages, to be made at path: in memory for a
   // regular file (a link followed) or a path not there yet, else (a device, a pipe, a FIFO,
-  // as the system's own lookup finds it) the path itself, opened for writing. Null, with errno set, when that target can't be
-  // opened. Exits 7 when memory runs out. The stream stays owned here: never close it.
+  // as the system's own lookup finds it) the path itself, opened for writing. Null, with errno set,
+  // when that target can't be opened. Exits 7 when memory runs out. The stream stays owned here:
+  // never close it.
   FILE *open(const char *what, const char *path);
 
   // Ends the outputs: the direct ones are closed, the others written to new files that
   // replace their targets only when all are written (a replaced file keeps its permission
-  // bits, a new one gets 0666 less the umask). On a failure every new file is removed and
-  // the run ends: "\n Can't write <what>: <reason>\n", exit 11.
+  // bits, a new one gets 0666 less the umask); a stop meanwhile waits until the last is
+  // renamed. On a failure every new file is removed and the run ends:
+  // "\n Can't write <what>: <reason>\n", exit 11.
   void commit();
 
  private:

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <memory>
 #include <string>
 #include <vector>
@@ -62,7 +63,8 @@ int countKW(const char *name, int cross, const char *KW, const char *reportName)
   std::vector<std::vector<std::string>> has((size_t)nSeq);
   for (int i = 0; i < nSeq; i++) {
     SeqInfo info;
-    has[(size_t)i] = keptKeywords(info.readSeq(sa[(size_t)i].name, sa[(size_t)i].num) ? &info : nullptr, KW);
+    has[(size_t)i] =
+        keptKeywords(info.readSeq(sa[(size_t)i].name, sa[(size_t)i].num) ? &info : nullptr, KW);
     for (const std::string &k : has[(size_t)i])
       if (std::find(keys.begin(), keys.end(), k) == keys.end()) keys.push_back(k);
   }
@@ -73,8 +75,8 @@ int countKW(const char *name, int cross, const char *KW, const char *reportName)
     printf("\n Can't open file %s", reportName);
     return 1;
   }
-  fprintf(fr, "\nFile %s %6d Keywords  %d Sequences %d Supermotifs %d Motifs\n", name, (int)keys.size(),
-          nSeq, numSup, numMot);
+  fprintf(fr, "\nFile %s %6d Keywords  %d Sequences %d Supermotifs %d Motifs\n", name,
+          (int)keys.size(), nSeq, numSup, numMot);
   for (size_t k = 0; k < keys.size(); k++) {
     std::vector<int> mark((size_t)nSeq);
     int count = 0;
@@ -87,8 +89,8 @@ int countKW(const char *name, int cross, const char *KW, const char *reportName)
     for (int m : mark) fprintf(fr, " %1d", m);
     fputc('\n', fr);
   }
-  if (ferror(fr) | fclose(fr)) {
-    printf("\n Can't write file %s", reportName);
+  if (const int err = closeWritten(fr)) {
+    printf("\n Can't write file %s: %s", reportName, strerror(err));
     return 1;
   }
   return 0;

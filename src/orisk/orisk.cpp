@@ -126,7 +126,8 @@ int OriskRun::readInputs(int kind) {
     printf("\n Can't read thesaurus %s", opt.meshPath);
     return kOriskNoThesaurus;
   }
-  // The learning pass reads the motif file once more.
+  // Read from its start for the addresses, again for the blocks and again for the check
+  // that each block is whole: a pipe would give its bytes to the first reading only.
   if (refuseStream("Motif", motFname))
     return kind == kRangeEstimate ? kOriskNoPowFile : kOriskNoMotifFile;
   FILE *f = openInput(motFname);
@@ -183,7 +184,11 @@ int OriskRun::checkOutputs() const {
   for (const char *in : inputs)
     if (wouldOverwrite("Result", fftFname, in) || wouldOverwrite("Column", col, in))
       return kOriskNoStatFile;
-  return wouldOverwrite("Column", col, fftFname) ? kOriskNoStatFile : kOriskDone;
+  // Nor into the file the log goes to: the rename would put it out of the log's reach.
+  return wouldOverwrite("Column", col, fftFname) || outputIsStdout("Result", fftFname) ||
+                 outputIsStdout("Column", col)
+             ? kOriskNoStatFile
+             : kOriskDone;
 }
 
 // The header of a bank entry by its address: every entry the run reads comes through here.

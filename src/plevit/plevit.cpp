@@ -282,6 +282,8 @@ int run_plevit(int argc, char **argv) {
 
   for (int i = arg; i < argc && i < arg + 4; i++)
     if (i != arg + 1 && wouldOverwrite("Result", reportName, argv[i])) return kPlevitNoResultFile;
+  // Nor into the file the log goes to: the two would write over each other.
+  if (outputIsStdout("Result", reportName)) return kPlevitNoResultFile;
   for (const std::string &name : read)
     if (wouldOverwrite("Result", reportName, name.c_str())) return kPlevitNoResultFile;
   // Written in place, one block at a time: a run stopped by a signal or a full disk leaves a

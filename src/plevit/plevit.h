@@ -26,7 +26,7 @@ enum PlevitCode {
 
 // Runs the program on its command line: [-A] motifFile resultFile [Wmatrix [TranslationCode]].
 // A matrix or code file that does not open is passed over after a message (a word in the
-// matrix's place lets a code file follow). Returns one of PlevitCode, or 99 when the bank or query file of
-// the first supermotif is of no known format (compressed, binary, unmarked); exits 7 when
+// matrix's place lets a code file follow). Returns one of PlevitCode, or 99 when the bank or query
+// file of the first supermotif is of no known format (compressed, binary, unmarked); exits 7 when
 // memory runs out and 11 when the report can't be written.
 int run_plevit(int argc, char **argv);

@@ -137,6 +137,9 @@ int run_search(int argc, char **argv) {
     over = wouldOverwrite("Result", resultName, inputs[i].c_str()) ||
            wouldOverwrite("Progress", kProgressFile, inputs[i].c_str());
   if (!over) over = wouldOverwrite("Progress", kProgressFile, resultName);
+  // Nor into the file the log goes to: the two would write over each other.
+  if (!over)
+    over = outputIsStdout("Result", resultName) || outputIsStdout("Progress", kProgressFile);
   if (over) {
     freeList(base_list);
     return kSearchNoResultFile;

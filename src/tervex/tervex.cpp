@@ -337,8 +337,12 @@ std::vector<std::string> filesRead(const char *paramName, const SearchHomolParam
 bool outputOverInput(const char *resultName, int method, const std::vector<std::string> &files) {
   for (const std::string &in : files)
     if (wouldOverwrite("Result", resultName, in.c_str())) return true;
+  // Nor into the file the log goes to: the two would write over each other.
+  if (outputIsStdout("Result", resultName)) return true;
   if (method != kMethodBase) return false;
-  if (wouldOverwrite("Progress", kProgressFile, resultName)) return true;
+  if (wouldOverwrite("Progress", kProgressFile, resultName) ||
+      outputIsStdout("Progress", kProgressFile))
+    return true;
   for (const std::string &in : files)
     if (wouldOverwrite("Progress", kProgressFile, in.c_str())) return true;
   return false;
@@ -368,7 +372,8 @@ int run_tervex(int argc, char **argv) {
   // Every method but Reduce compares sequences, which takes the letter groups; Base's banks
   // are opened here (exit 111 or 99 for one that can't be used).
   if (opt.method != kMethodReduce) search.requireColors();
-  if (opt.method == kMethodBase) search.baseMolType = getBaseMolType(opt.bankList, opt.bankListName);
+  if (opt.method == kMethodBase)
+    search.baseMolType = getBaseMolType(opt.bankList, opt.bankListName);
 
   if (outputOverInput(resultName, opt.method, filesRead(paramName, search, inputName, in, opt)))
     return kTervexNoResultFile;

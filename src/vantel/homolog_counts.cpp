@@ -93,23 +93,19 @@ void Counter::countFeatures(Supermotif &sup, int len) {
   for (int j = 1; j < info_->getNum(); j++) {
     if (!info_->isFT(j, "")) continue;
     named.clear();
-    bool found = false;
     if (info_->getFormat() == kFormatSwiss) {
-      // A Swiss line names exactly one feature: try the name it is compared with.
+      // A Swiss line names exactly one feature, read once with its note: its statistics.
       const char *text = (*info_)[j] + 2;
       text += strspn(text, " \t");
       makeName(text, name, 2, info_->getNoteFT(j).c_str());
-      if (info_->isFT(j, name)) {
-        found = true;
-        auto it = ftByName_.find(name);
-        if (it != ftByName_.end()) named = it->second;
-        // A statistics without a name is compared with "": every feature line is its own.
-        if (*name) named.insert(named.end(), ftAnyKey_.begin(), ftAnyKey_.end());
-      }
-    }
-    if (!found)
+      auto it = ftByName_.find(name);
+      if (it != ftByName_.end()) named = it->second;
+      // A statistics without a name is compared with "": every feature line is its own.
+      if (*name) named.insert(named.end(), ftAnyKey_.begin(), ftAnyKey_.end());
+    } else {
       for (size_t f = 0; f < st_.ft.size(); f++)
         if (info_->isFT(j, nameOf(*st_.ft[f]).c_str())) named.push_back((int)f);
+    }
     if (named.empty()) continue;
     const int n = info_->getBegEndFT(j, beg, end);
     for (int f : named) {

@@ -14,6 +14,7 @@
 #include "motif.h"
 #include "params.h"
 #include "bank_file.h"
+#include "errormsg.h"
 #include "seqinfo.h"
 #include "stat_tables.h"
 
@@ -82,8 +83,8 @@ int wrtMotKey(const char *motName, int numKWType, const char *const *KWtype) {
     sup.del();
   }
   fclose(fm);
-  if (ferror(fout) | fclose(fout)) {
-    printf("\n Can't write file %s", "mot_key.mke");
+  if (const int err = closeWritten(fout)) {
+    printf("\n Can't write file %s: %s", "mot_key.mke", strerror(err));
     return 1;
   }
   return 0;

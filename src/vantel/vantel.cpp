@@ -233,6 +233,8 @@ int run_vantel(int argc, char **argv) {
       if (wouldOverwrite(outs[i].what, outs[i].path, in)) return kVantelNoFile;
     for (size_t j = i + 1; j < std::size(outs); j++)
       if (wouldOverwrite(outs[i].what, outs[i].path, outs[j].path)) return kVantelNoFile;
+    // Nor into the file the log goes to: the rename would put it out of the log's reach.
+    if (outputIsStdout(outs[i].what, outs[i].path)) return kVantelNoFile;
   }
 
   Inputs in;
@@ -270,9 +272,8 @@ int run_vantel(int argc, char **argv) {
       return kVantelNoFile;
     }
     fprintf(fd, "Motif %s\n", opt.motFile);
-    const bool bad = fflush(fd) != 0 || ferror(fd);
-    if (fclose(fd) != 0 || bad) {
-      printf("\n Can't write file %s", dist);
+    if (const int err = closeWritten(fd)) {
+      printf("\n Can't write file %s: %s", dist, strerror(err));
       return kVantelNoFile;
     }
   }

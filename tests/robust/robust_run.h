@@ -52,15 +52,28 @@ struct Outcome {
 // file size limit only touches the files the program writes). fileLimit > 0 caps the size of
 // every file the program writes, as a full disk would: writes past it fail with EFBIG.
 // memLimit > 0 caps the address space, so that a runaway allocation fails instead of
-// exhausting the machine.
-inline Outcome run(const std::string &prog, const std::vector<std::string> &args, const std::string &dir,
+// exhausting the machine. A last argument ">FILE" (">>FILE" to append) sends standard output
+// to FILE, as a shell would, and `out` is then what FILE holds after the run.
+inline Outcome run(const std::string &prog, std::vector<std::string> args, const std::string &dir,
             long fileLimit = 0, long memLimit = 0) {
+  std::string log;
+  bool append = false;
+  if (!args.empty() && args.back()[0] == '>') {
+    append = args.back()[1] == '>';
+    log = args.back().substr(append ? 2 : 1);
+    args.pop_back();
+  }
   int outPipe[2], errPipe[2];
   if (pipe(outPipe) != 0 || pipe(errPipe) != 0) abort();
   pid_t pid = fork();
   if (pid < 0) abort();
   if (pid == 0) {
     setpgid(0, 0);
+    if (!log.empty()) {
+      close(outPipe[1]);
+      outPipe[1] = open(log.c_str(), O_WRONLY | O_CREAT | (append ? O_APPEND : O_TRUNC), 0644);
+      if (outPipe[1] < 0) _exit(125);
+    }
     dup2(outPipe[1], 1);
     dup2(errPipe[1], 2);
     close(outPipe[0]);
@@ -111,6 +124,7 @@ inline Outcome run(const std::string &prog, const std::vector<std::string> &args
   for (auto &f : fds)
     if (f.fd >= 0) close(f.fd);
   waitpid(pid, &st, 0);
+  if (!log.empty()) r.out = readFile(log);
   r.exited = WIFEXITED(st);
   r.code = r.exited ? WEXITSTATUS(st) : (WIFSIGNALED(st) ? WTERMSIG(st) : -1);
   return r;
@@ -125,7 +139,7 @@ inline void expectOutcome(const Outcome &r, int code, const std::string &message
   EXPECT_EQ(r.err.find("runtime error"), std::string::npos) << r.err;
   EXPECT_EQ(r.code, status(code)) << r.out;
   if (!message.empty()) {
-    EXPECT_NE(r.out.find(message), std::string::npos) << r.out;
+    EXPECT_NE((r.out + r.err).find(message), std::string::npos) << r.out << r.err;
   }
 }
 

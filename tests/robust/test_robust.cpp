@@ -136,7 +136,7 @@ TEST_F(RobustSearch, MissingEmptyDirectoryAndGarbageFiles) {
       {"bank list naming itself", 1, "self", 99, "\n Unknown bank format: self"},
       {"bank list naming a missing bank", 1, "nobank", 111, "\n Base nope.fa isn't valid\n Line 1 of bank list nobank names no bank file"},
       {"query file as bank list", 1, "queries.fa", 111, "\n Bank list file queries.fa is a FASTA "
-       "bank, not a list of banks: name it in a bank list (one bank path a line)"},
+       "bank, not a list of banks: name it in a bank list (one bank path per line)"},
       {"bank of 150 lines as bank list", 1, "bank.dat", 111, "bank.dat is a Swiss-Prot/EMBL bank"},
       {"bank list naming a pipe", 1, "fd.lst", 111, "\n Bank file pipe.dat is a pipe, not a reg"},
       {"bank list naming a directory", 1, "dirbank", 111, "\n Base adir isn't valid"},

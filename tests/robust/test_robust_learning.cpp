@@ -219,12 +219,20 @@ TEST_F(RobustLearning, OutputsWrittenWhole) {
   for (const char *f : {"s.sta", "c.col", "golden.inf", "golden.pro", "p.txt"}) testutil::writeFile(path(f), "old\n");
   const std::vector<std::string> learn = {"m.txt", "s.sta", "-KW", "KW", "DE", "-C", "c.col"};
   const std::vector<std::string> predict = {"golden.sta", "m.txt", "p.txt", "-C", "c.col"};
-  struct Case { std::string prog; std::vector<std::string> args; long limit; } cases[] = {
-      {kOrisk, learn, 100}, {kVantel, predict, 100}, {kVantel, predict, 2000}};  // 2000: two written, ".pro" not
+  // A log already at the limit, as on a full disk: its first line can't be written.
+  TempDir logs;
+  const long full = 1 << 16;
+  writeFile(logs.file("log"), std::string(full, '.'));
+  std::vector<std::string> learnLogged = learn, searchLogged = {"p.prm", "banks.lst", "query.dat", "r.txt"};
+  for (std::vector<std::string> *a : {&learnLogged, &searchLogged}) a->push_back(">>" + logs.file("log"));
+  const std::string logFull = "\n Can't write standard output: File too large\n";
+  struct Case { std::string prog; std::vector<std::string> args; long limit; std::string message = " Can't write "; } cases[] = {
+      {kOrisk, learn, 100}, {kVantel, predict, 100}, {kVantel, predict, 2000},  // 2000: two written, ".pro" not
+      {kOrisk, learnLogged, full, logFull}, {kSearch, searchLogged, full, logFull}};
   for (const Case &c : cases) {
     SCOPED_TRACE(c.limit);
     const auto was = hashes(true);
-    expectOutcome(run(c.prog, c.args, dir.path(), c.limit), 11, " Can't write ");
+    expectOutcome(run(c.prog, c.args, dir.path(), c.limit), 11, c.message);
     EXPECT_EQ(hashes(true), was);
   }
   expectOutcome(run(kOrisk, {"m.txt", "s.sta", "-KW", "KW"}, dir.path()), 0, "");

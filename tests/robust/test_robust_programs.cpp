@@ -16,7 +16,12 @@ TEST_F(RobustLearning, NoResultOverAnInput) {
   put("mesh.idx", readFile(testutil::dataPath("vantel/fixture/mesh.idx")));
   put("fun_dist.txt", "Motif earlier.mot\n");
   put("two.mot", readFile(path("three.mot")) + readFile(path("m.txt")));  // b.sp in its second block
+  // Standard output sent to a file that is also named as the result.
+  TempDir logs;
+  const std::string log = logs.file("log.txt"), toLog = ">" + log, same = "is also standard output";
   runRows(kSearch, {
+      {"standard output", {"p.prm", "list.lst", "b.sp", "/dev/stdout", toLog}, -7, "Result file /dev/stdout " + same},
+      {"the log's own name", {"p.prm", "list.lst", "b.sp", log, toLog}, -7, same},
       {"query file", {"p.prm", "list.lst", "b.sp", "./b.sp"}, -7, "Result file ./b.sp would overwrite b.sp"},
       {"parameter file", {"p.prm", "list.lst", "b.sp", "p.prm"}, -7, "would overwrite p.prm"},
       {"bank list", {"p.prm", "list.lst", "b.sp", "list.lst"}, -7, "would overwrite list.lst"},
@@ -31,6 +36,7 @@ TEST_F(RobustLearning, NoResultOverAnInput) {
   });
   put("ctr", readFile(path("m.txt")));
   runRows(kTervex, {
+      {"standard output", {"p.prm", "m.txt", "/dev/fd/1", toLog}, 6, same},
       {"input", {"p.prm", "m.txt", "m.txt"}, 6, "Result file m.txt would overwrite m.txt"},
       {"input, Reduce", {"p.prm", "m.txt", "m.txt", "-R"}, 6, "would overwrite m.txt"},
       {"parameter file", {"p.prm", "m.txt", "adir/../p.prm"}, 6, "would overwrite p.prm"},
@@ -47,6 +53,7 @@ TEST_F(RobustLearning, NoResultOverAnInput) {
       {"named matrix, Reduce", {"m.prm", "m.txt", "adir/../tiny.mat", "-R"}, 6, "would overwrite tiny.mat"},
   });
   runRows(kOrisk, {
+      {"standard output", {"m.txt", "/proc/self/fd/1", toLog}, 3, same},
       {"motif file", {"m.txt", "m.txt"}, 3, "Result file m.txt would overwrite m.txt"},
       {"bank", {"m.txt", "b.sp", "-KW", "KW"}, 3, "would overwrite b.sp"},
       {"index of a bank", {"m.txt", "b.idx", "-KW", "KW"}, 3, "would overwrite b.idx"},
@@ -57,6 +64,7 @@ TEST_F(RobustLearning, NoResultOverAnInput) {
       {"column file over the thesaurus", {"m.txt", "s.sta", "-M", "mesh.idx", "-C", "mesh.idx"}, 3, "Column file mesh.idx would"},
   });
   runRows(kVantel, {
+      {"standard output", {"golden.sta", "m.txt", "/dev/stdout", toLog}, 2, same},
       {"statistics", {"golden.sta", "m.txt", "golden.sta"}, 2, "Result file golden.sta would overwrite golden.sta"},
       {"motif file", {"golden.sta", "m.txt", "m.txt"}, 2, "would overwrite m.txt"},
       {"thesaurus", {"golden.sta", "m.txt", "garbage", "-M", "garbage"}, 2, "would overwrite garbage"},
@@ -67,6 +75,7 @@ TEST_F(RobustLearning, NoResultOverAnInput) {
       {"result over the listing", {"golden.sta", "m.txt", "fun_dist.txt", "-D"}, 2, "Result file fun_dist.txt would overwrite"},
   });
   runRows(kPlevit, {
+      {"standard output", {"m.txt", "/dev/stdout", toLog}, 5, same},
       {"motif file", {"m.txt", "m.txt"}, 5, "Result file m.txt would overwrite m.txt"},
       {"matrix file", {"m.txt", "tiny.mat", "tiny.mat"}, 5, "would overwrite tiny.mat"},
       {"code file", {"-a", "m.txt", "code.txt", "none", "code.txt"}, 5, "would overwrite code.txt"},

@@ -322,32 +322,17 @@ bool countPlanesWide(const Rows &rowOf, int L, int W, int K, int chunks, int hig
                      int threshold, uint64_t *out, size_t planeStride) {
   if (high > kHigh) return false;
   switch (W) {
-    case 1:
-      countPlanesWideW<1>(rowOf, L, K, chunks, high, threshold, out, planeStride);
-      return true;
-    case 2:
-      countPlanesWideW<2>(rowOf, L, K, chunks, high, threshold, out, planeStride);
-      return true;
-    case 3:
-      countPlanesWideW<3>(rowOf, L, K, chunks, high, threshold, out, planeStride);
-      return true;
-    case 4:
-      countPlanesWideW<4>(rowOf, L, K, chunks, high, threshold, out, planeStride);
-      return true;
-    case 5:
-      countPlanesWideW<5>(rowOf, L, K, chunks, high, threshold, out, planeStride);
-      return true;
-    case 6:
-      countPlanesWideW<6>(rowOf, L, K, chunks, high, threshold, out, planeStride);
-      return true;
-    case 7:
-      countPlanesWideW<7>(rowOf, L, K, chunks, high, threshold, out, planeStride);
-      return true;
-    case 8:
-      countPlanesWideW<8>(rowOf, L, K, chunks, high, threshold, out, planeStride);
-      return true;
+    case 1: countPlanesWideW<1>(rowOf, L, K, chunks, high, threshold, out, planeStride); break;
+    case 2: countPlanesWideW<2>(rowOf, L, K, chunks, high, threshold, out, planeStride); break;
+    case 3: countPlanesWideW<3>(rowOf, L, K, chunks, high, threshold, out, planeStride); break;
+    case 4: countPlanesWideW<4>(rowOf, L, K, chunks, high, threshold, out, planeStride); break;
+    case 5: countPlanesWideW<5>(rowOf, L, K, chunks, high, threshold, out, planeStride); break;
+    case 6: countPlanesWideW<6>(rowOf, L, K, chunks, high, threshold, out, planeStride); break;
+    case 7: countPlanesWideW<7>(rowOf, L, K, chunks, high, threshold, out, planeStride); break;
+    case 8: countPlanesWideW<8>(rowOf, L, K, chunks, high, threshold, out, planeStride); break;
     default: return false;
   }
+  return true;
 }
 #endif
 

@@ -138,6 +138,8 @@ inline bool beats(double best, double tP, double tQ, double T) {
 constexpr double kTableBudget = 67108864.0;
 // The tables are built when the vectors outnumber the steps of their work.
 constexpr double kTablesPayOff = 1.0;
+// Without the tables, more vectors than this take seconds or more: the run says so.
+constexpr double kSayVectors = 1e8;
 
 // The least bending of all vectors, found before the search, and for every state of the
 // search the largest prefix from which it can still be reached, so that the search goes
@@ -659,6 +661,9 @@ void HistXX::incrEq(int numSegm, double coe, double _freq) {
   // skips every branch that can't reach it; when it is not below minDer, no vector
   // replaces the start vector.
   const Reach reach(numSegm, minNum, numPow, run.get(), freq);
+  if (reach.empty() && reach.vectors() > kSayVectors)
+    printf("\n %.3g boundary vectors to try for the least bending of %s", reach.vectors(),
+           orNull(FTname));
   // Without it, least is -1, which no bending equals.
   const double least = reach.empty() ? -1.0 : reach.least();
   double minDer = 1000000.0;

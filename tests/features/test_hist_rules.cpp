@@ -2,11 +2,13 @@
 // enumeration, merging, the monotone fits) and the prediction rule.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
 #include <functional>
 #include <random>
+#include <string>
 #include <vector>
 
 #include "hist_fixture.h"
@@ -40,11 +42,10 @@ void referenceIncrEq(const HistXX &h, int numSegm, double coe, double freq,
   double minDer = 1000000.0;
   std::function<void(int)> walk = [&](int k) {
     if (k < numSegm) {
-      for (v[k] = k ? v[k - 1] + minNum : 0; v[k] <= n - minNum; v[k]++) walk(k + 1);
+      for (v[k] = v[k - 1] + minNum; v[k] <= n - (numSegm - k) * minNum; v[k]++) walk(k + 1);
       return;
     }
     v[numSegm] = n;
-    if (k && n - v[numSegm - 1] < minNum) return;
     P[0] = freq * freq, Q[0] = (1 - freq) * (1 - freq), P[numSegm + 1] = 1.0, Q[numSegm + 1] = 0.0;
     ratios(v, P, Q);
     double der = 0;
@@ -70,27 +71,40 @@ TEST(HistSegm, IncrEqAgreesWithTheReference) {
   // Counts drawn from lo..hi: narrow ranges give equal ratios (ties) and zero terms,
   // negative ones empty or infinite ratios. Five segments of 51 bins (the grid orisk
   // estimates) and eight of 20 take the search bounded by what the later segments must add.
+  // From 150 bins on, a long least length leaves 11 to 41 offsets per boundary, few enough
+  // for the reference and yet more vectors than the bound's tables take steps; `blank`
+  // percent of the bins hold no count (in runs, some longer than a segment), which the
+  // tables skip.
   const struct {
     int bins, segm;
     double coe, freq;
-    int lo, hi;
+    int lo, hi, blank = 0, reps = 20;
   } runs[] = {{6, 3, 0.3, 0.0, 0, 40},   {10, 4, 0.0, 0.05, 0, 40}, {12, 5, 0.1, 0.5, 0, 40},
               {51, 3, 0.3, 0.1, 0, 40},  {20, 6, 0.2, 0.01, 0, 40}, {15, 4, 2.5, 0.4, 0, 40},
               {7, 9, 0.3, 0.0, 0, 40},   {3, 3, 0.3, 0.2, 0, 40},   {18, 8, 0.0, 0.0, 0, 2},
               {19, 8, 0.1, 0.2, 0, 40},  {24, 4, 0.3, 0.1, 0, 9},   {20, 8, 0.1, 0.0, 0, 1},
               {18, 9, 0.0, 0.3, -3, 3},  {13, 5, 1.0, 0.5, 0, 40},  {20, 8, 0.0, 1.0, 0, 3},
               {20, 8, 0.2, 0.0, 0, 0},   {16, 5, 0.0, 0.0, 0, 2},   {14, 6, 0.0, 0.3, -3, 3},
-              {51, 5, 0.3, 0.05, 0, 40}, {51, 5, 0.3, 0.0, 0, 2},   {51, 4, 0.3, 0.2, 0, 3}};
+              {51, 5, 0.3, 0.05, 0, 40}, {51, 5, 0.3, 0.0, 0, 2},   {51, 4, 0.3, 0.2, 0, 3},
+              {150, 6, 0.85, 0.1, 0, 40, 0, 4},    {200, 6, 0.9, 0.05, 0, 40, 60, 4},
+              {300, 7, 0.95, 0.2, 0, 9, 70, 2},    {400, 5, 0.9, 0.0, 0, 2, 80, 3},
+              {160, 6, 0.85, 0.3, -3, 3, 30, 4},   {250, 7, 0.95, 0.0, 0, 1, 50, 3},
+              {400, 10, 0.99, 0.1, 0, 40, 50, 3},  {400, 8, 0.97, 0.5, 0, 40, 90, 3}};
   for (auto &r : runs)
-    for (int rep = 0; rep < 20; rep++) {
+    for (int rep = 0; rep < r.reps; rep++) {
       std::uniform_int_distribution<int> count(r.lo, r.hi);
       HistXX h(0, r.bins - 1, 1, "R", 0);
+      bool blankRun = false;
       for (int i = 0; i < r.bins; i++) {
         const bool none = count(rng) < r.lo + (r.hi - r.lo) / 5;  // empty bins: ratio 0
         h.qXbX[i] = none ? 0 : count(rng);
         h.qXb_X[i] = none ? 0 : count(rng) + 0.75;  // fractions are cut before summing
         h.q_XbX[i] = count(rng) / 4;
         h.q_Xb_X[i] = count(rng) * 3;
+        if (!r.blank) continue;
+        if (i % 16 == 0) blankRun = (int)(rng() % 100) < r.blank;
+        if (blankRun || (int)(rng() % 100) < r.blank / 2)
+          h.qXbX[i] = h.qXb_X[i] = h.q_XbX[i] = h.q_Xb_X[i] = 0;
       }
       std::vector<double> want;
       referenceIncrEq(h, r.segm, r.coe, r.freq, want);
@@ -101,6 +115,28 @@ TEST(HistSegm, IncrEqAgreesWithTheReference) {
                     h.q_XbX[k] == want[3 * k + 2])
             << r.bins << " bins, segment " << k;
     }
+}
+
+// 3000 counted bins in ten segments: the tables would pass their memory, so the search
+// tries the vectors one by one and says how many first. The start vector's ratios rise by
+// equal steps from the fixed end 0 to 1 (bending 0): every other vector is cut at the first
+// segment that differs, so the search is short.
+TEST(HistSegm, BeyondTheTablesSaysHowManyVectors) {
+  const int n = 3000, segm = 10, least = 90;  // 0.3 * 3000 / 10
+  HistXX h(0, n - 1, 1, "BIG", 0);
+  for (int i = 0; i < n; i++) {
+    const int s = std::min(i / least, segm - 1);
+    h.qXbX[i] = s + 1, h.qXb_X[i] = segm - s, h.q_XbX[i] = segm - s, h.q_Xb_X[i] = s + 1;
+  }
+  const std::string out = printed([&] { h.incrEq(segm, 0.3, 0.0); });
+  const std::string tail = " boundary vectors to try for the least bending of BIG";
+  ASSERT_GT(out.size(), tail.size() + 2);
+  EXPECT_EQ(out.substr(0, 2), "\n ");
+  EXPECT_EQ(out.substr(out.size() - tail.size()), tail);
+  EXPECT_GT(std::stod(out.substr(2)), 1e20);  // C(2109, 9)
+  ASSERT_EQ(h.numPow, segm);
+  for (int k = 0; k < segm; k++)
+    EXPECT_TRUE(h.Pow[k] == k * least && h.qXbX[k] == (k + 1.0) / (segm + 1)) << k;
 }
 
 TEST(HistSegm, TiesMergesAndSmallGrids) {

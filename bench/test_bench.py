@@ -1,6 +1,7 @@
 #!/usr/bin/env python3
-"""Tests of the demo data generator, the benchmark workload, bench/run.sh and
-the table of bench/threads.sh (tools/test.sh runs that script in its tiny mode).
+"""Tests of the demo data generator, the benchmark workload, bench/run.sh, the
+table of bench/threads.sh (tools/test.sh runs that script in its tiny mode) and
+the segmentation rows of bench/orisk.sh.
 
 Run: python3 bench/test_bench.py   (the fasta36/blastp case is skipped when
 those programs are not installed).
@@ -444,6 +445,50 @@ class RunScript(unittest.TestCase):
         self.assertRegex(r.stdout, r"\nblastp 1 thread +1  [0-9.]+/")
         self.assertRegex(r.stdout, r"fasta36 -T 1 .*80%:3/3 90%:3/3")
         self.assertRegex(r.stdout, r"blastp 1 thread .*80%:3/3 90%:3/3")
+
+
+SWISS = "/usr/share/EMBOSS/test/swiss/seq.dat"
+BUILT = all(os.access(os.path.join(ROOT, "build", p), os.X_OK) for p in ("search", "orisk"))
+
+
+@unittest.skipUnless(os.path.exists(SWISS) and BUILT and HAVE_MKIDX,
+                     "emboss-test or the built programs missing")
+class OriskSegmentation(unittest.TestCase):
+    """bench/orisk.sh --segmentation on the coarse grid: its rows, and its verdict on the
+    statistics files of the program before and after."""
+
+    @classmethod
+    def setUpClass(cls):
+        cls.tmp = tempfile.mkdtemp()
+        cls.other = os.path.join(cls.tmp, "other orisk")
+        with open(cls.other, "w") as f:
+            f.write('#!/bin/sh\necho other >"$5"\n')
+        os.chmod(cls.other, 0o755)
+
+    @classmethod
+    def tearDownClass(cls):
+        shutil.rmtree(cls.tmp)
+
+    def run_bench(self, *args):
+        return subprocess.run(["bash", os.path.join(HERE, "orisk.sh"), "--segmentation",
+                               "--workdir", os.path.join(self.tmp, "work"), "--runs", "1",
+                               "--steps", "1", "--segm", "3"] + list(args),
+                              capture_output=True, text=True)
+
+    def test_same_program_before_and_after(self):
+        orisk = os.path.join(ROOT, "build", "orisk")
+        r = self.run_bench("--before", orisk)
+        self.assertEqual(r.returncode, 0, r.stdout + r.stderr)
+        self.assertRegex(r.stdout, r"\n +51 +3 +[0-9.]+ +[0-9.]+ +[0-9.]+ +[0-9.]+ +[0-9.]+  same\n")
+
+    def test_other_statistics_fail(self):
+        r = self.run_bench("--before", self.other)
+        self.assertEqual(r.returncode, 1, r.stdout + r.stderr)
+        self.assertIn("  DIFFER\n", r.stdout)
+
+    def test_bad_options(self):
+        for args in (["--segm", "x"], ["--steps", "0"], ["--cap", "-1"]):
+            self.assertEqual(self.run_bench(*args).returncode, 2, args)
 
 
 if __name__ == "__main__":

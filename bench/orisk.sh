@@ -142,7 +142,8 @@ cd "$work"
 cp "$ROOT"/example/{colors.txt,code.txt,bank.dat} .
 python3 "$ROOT/tools/mkidx.py" bank.dat >/dev/null
 echo bank.dat >banks.lst
-sed -e "s/!P [0-9.]*/!P $power/" -e "s/!F [0-9.]*/!F $apower/" "$ROOT/example/params.txt" >params.txt
+sed -e "s/!P [0-9.]*/!P $power/" -e "s/!F [0-9.]*/!F $apower/" "$ROOT/example/params.txt" \
+  >params.txt
 
 # Median of the wall seconds and peak kilobytes of R runs of a command.
 timed() {
@@ -174,6 +175,7 @@ done
 n1=$queries n2=$((2 * queries))
 ratio() { awk -v a="$1" -v b="$2" 'BEGIN { if (b > 0) printf "%.2f", a / b; else print "n/a" }'; }
 echo "orisk time ratio (2x input / 1x): $(ratio "${wall[o$n2]}" "${wall[o$n1]}")  (target <= 2.2)"
-echo "orisk / search: $(ratio "${wall[o$n1]}" "${wall[s$n1]}") and $(ratio "${wall[o$n2]}" "${wall[s$n2]}")  (target <= 0.25)"
+echo "orisk / search: $(ratio "${wall[o$n1]}" "${wall[s$n1]}") and" \
+  "$(ratio "${wall[o$n2]}" "${wall[s$n2]}")  (target <= 0.25)"
 mb() { awk -v k="$1" 'BEGIN { printf "%.1f", k / 1024 }'; }
 echo "orisk peak memory: $(mb "${mem[o$n1]}") MB and $(mb "${mem[o$n2]}") MB  (target < 200 MB)"

@@ -328,9 +328,11 @@ class Report(unittest.TestCase):
                         "1\tQRY2_PRS\t4\t40\t40.0\n")
             with open(os.path.join(d, "res_search1.txt"), "wb") as f:
                 f.write(BANNER + b"\nQuery: >QRY2_PRS\n\n"
-                        b"Supermotif queries.fa      1 bench_fasta.fa      1  12.00   1   query-bank\n"
+                        b"Supermotif queries.fa      1 bench_fasta.fa      1  12.00   1"
+                        b"   query-bank\n"
                         b"     '+'      0      0     16       4000    4096000\n"
-                        b"Supermotif queries.fa      1 bench_fasta.fa      2   7.00   1   query-bank\n")
+                        b"Supermotif queries.fa      1 bench_fasta.fa      2   7.00   1"
+                        b"   query-bank\n")
             with open(os.path.join(d, "res_fasta36.txt"), "w") as f:
                 f.write("# comment\nQRY1_KIN\tE3\t40.0\t4\nQRY2_PRS\tE4\t38.0\t4\n"
                         "QRY2_PRS\tE0\t30.0\t4\n")
@@ -378,7 +380,9 @@ FAKE_SEARCH = r"""#!/usr/bin/env bash
 # Stand-in for the search program: a banner, then one supermotif per planted
 # relative; FAKE_DIFF makes the threaded mode write another result.
 [[ $# -eq 5 ]] || exit 9
-printf '***************************************************\n     Search 3.0 - Tavrel search homologies\n           %s\n' "$(date '+%a %b %e %H:%M:%S %Y')" > "$5"
+printf '***************************************************\n' > "$5"
+printf '     Search 3.0 - Tavrel search homologies\n' >> "$5"
+printf '           %s\n' "$(date '+%a %b %e %H:%M:%S %Y')" >> "$5"
 while IFS=$'\t' read -r q name b target got; do
   [[ $q == '#'* ]] && continue
   printf 'Supermotif %s %6d %s %6d %6.2f %3d   query-bank\n' "$4" "$q" bank "$b" 9 1 >> "$5"
@@ -417,7 +421,8 @@ class RunScript(unittest.TestCase):
         r = self.run_bench("--search", self.fake, "--runs", "3")
         self.assertEqual(r.returncode, 0, r.stdout + r.stderr)
         self.assertIn("search -1 and search -2 results are identical", r.stdout)
-        self.assertRegex(r.stdout, r"\nsearch -1 +3  [0-9./]+ +[0-9./]+ +[0-9./]+ +1\.00 +(1\.00|n/a)\n")
+        self.assertRegex(r.stdout,
+                         r"\nsearch -1 +3  [0-9./]+ +[0-9./]+ +[0-9./]+ +1\.00 +(1\.00|n/a)\n")
         self.assertRegex(r.stdout, r"\nsearch -2 +3  ")
         self.assertIn("search -1        40%:3/3 60%:3/3 80%:3/3 90%:3/3", r.stdout)
         self.assertEqual(len(os.listdir(os.path.join(self.work, "times"))), 6)
@@ -479,7 +484,8 @@ class OriskSegmentation(unittest.TestCase):
         orisk = os.path.join(ROOT, "build", "orisk")
         r = self.run_bench("--before", orisk)
         self.assertEqual(r.returncode, 0, r.stdout + r.stderr)
-        self.assertRegex(r.stdout, r"\n +51 +3 +[0-9.]+ +[0-9.]+ +[0-9.]+ +[0-9.]+ +[0-9.]+  same\n")
+        self.assertRegex(r.stdout,
+                         r"\n +51 +3 +[0-9.]+ +[0-9.]+ +[0-9.]+ +[0-9.]+ +[0-9.]+  same\n")
 
     def test_other_statistics_fail(self):
         r = self.run_bench("--before", self.other)

@@ -1,8 +1,8 @@
 // Histogram segmentation: the fine grid of counts turned into a few power steps, by least
 // bending over every boundary vector (incrEq) or by two monotone step fits (monot).
 // Sections, in order:
-//   1. Least bending (the bound on the bending still to come, incrEq, nextBou, makeFreq,
-//      makeDer)
+//   1. Least bending (the step to the next boundary vector, the tables that bound the
+//      search, makeFreq, makeDer, nextBou, incrEq)
 //   2. Monotone steps (monot, findMaxPxx, findMaxP_xx, makeProb)
 // Bin counts and minNum are truncated toward zero in double by truncToInt; the bending
 // terms are added one after another in the order written.
@@ -100,7 +100,7 @@ double lastBelowByHalves(double t, double T) {
 
 // The largest x >= 0 with x + t (rounded) <= T, or -HUGE_VAL when there is none: rounding
 // is monotone, so every smaller x passes too. t is a bending term, never negative, and T
-// is finite.
+// is finite or -HUGE_VAL.
 inline double lastBelow(double t, double T) {
   if (!(t <= T)) return -HUGE_VAL;  // x = 0 fails, or t is NaN
   // x + t may reach halfway to the next double above T: start there, as a rule within an
@@ -813,7 +813,8 @@ void HistXX::monot(int /*_numSegm*/, double _freq) {
   const int numP_xx = i;
 
   // Rows at the union of both fits' start bins.
-  double *newPow = allocArray<double>(n, true), *newPxx = allocArray<double>(n, true), *newP_xx = allocArray<double>(n, true);
+  double *newPow = allocArray<double>(n, true), *newPxx = allocArray<double>(n, true),
+         *newP_xx = allocArray<double>(n, true);
   int rows = 0, ix = 0, i_x = 0;
   double prevX = 0, prev_X = 0;
   while (ix < numPxx || i_x < numP_xx) {

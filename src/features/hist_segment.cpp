@@ -215,7 +215,8 @@ class Reach {
   void prepare(int s, bool begun);
   void forwardLayer(int s);
   void backwardLayer(int s);
-  void lastLayer();
+  template <class Fn>
+  void lastTerms(Fn fn);
 
   int N_, m_, n_, w_;
   const int64_t *r_[4];
@@ -325,7 +326,17 @@ void Reach::forward() {
   // Layer 0: nothing added yet; its one row holds an entry per offset.
   std::fill(&table_[base(0, 0, 0)], &table_[base(0, 0, 0)] + w_, 0.0);
   for (int s = 0; s + 2 < N_; s++) forwardLayer(s);
-  // The last two segments: boundary numSegm is fixed.
+  lastTerms([this](double &entry, const double *t) {
+    double x = entry;
+    for (int i = 0; i < 4; i++) x += t[i];
+    least_ = x < least_ ? x : least_;
+  });
+}
+
+// Calls fn(entry, t) for each entry of layer numSegm - 2, with the terms t of the last two
+// segments there in the order they are added (boundary numSegm is fixed).
+template <class Fn>
+void Reach::lastTerms(Fn fn) {
   const int s = N_ - 2, Dn = cls_[n_];
   const Layer &L = layer_[s];
   for (int A = L.a0; A < L.a0 + L.na; A++)
@@ -337,19 +348,10 @@ void Reach::forward() {
       for (int c = rowStart(s, A, B); c < w_;) {
         const int C = cls(s + 1, c), cHi = hi(s + 1, C);
         const double P0 = P(B, C), Q0 = Q(B, C), Pp = P(C, Dn), Qp = Q(C, Dn);
-        const double tP = std::fabs((P0 - Pm) - (Pp - P0));
-        const double tQ = std::fabs((Q0 - Qm) - (Qp - Q0));
-        const double uP = std::fabs((Pp - P0) - (1.0 - Pp));
-        const double uQ = std::fabs((Qp - Q0) - (0.0 - Qp));
-        auto take = [&](double der) {
-          der += tP;
-          der += tQ;
-          der += uP;
-          der += uQ;
-          least_ = der < least_ ? der : least_;
-        };
-        for (; c <= std::min(cHi, bHi); c++) take(table_[in + c]);
-        if (cHi > bHi) take(table_[in + bHi + 1 + C - Cx]);
+        const double t[4] = {std::fabs((P0 - Pm) - (Pp - P0)), std::fabs((Q0 - Qm) - (Qp - Q0)),
+                             std::fabs((Pp - P0) - (1.0 - Pp)), std::fabs((Qp - Q0) - (0.0 - Qp))};
+        for (; c <= std::min(cHi, bHi); c++) fn(table_[in + c], t);
+        if (cHi > bHi) fn(table_[in + bHi + 1 + C - Cx], t);
         c = cHi + 1;
       }
     }
@@ -382,8 +384,7 @@ void Reach::prepare(int s, bool begun) {
 // Layer s + 1 from layer s: entry d of row (B, C) is the least, over the rows (A, B), of
 // the least prefix at the largest offset of class C up to d plus the terms of segment s.
 // Past class C that is the prefix at its last offset, and the terms depend on d's class
-// only: one value per class. Row by row of layer s, so that each is read through once, and
-// two rows at a time where both reach class C, so that each step of the ratios is read once.
+// only: one value per class. Row by row of layer s, so that each is read through once.
 void Reach::forwardLayer(int s) {
   prepare(s, false);
   const Layer &L = layer_[s], &M = layer_[s + 1];
@@ -408,61 +409,29 @@ void Reach::forwardLayer(int s) {
     auto last = [&](const double *f, int j) {
       return cHi_[j] <= bHi ? f[cHi_[j]] : f[bHi + 1 + j - jx];
     };
-    // The terms of segment s from row f onto the offsets d >= start of class j (by offset).
-    auto onto = [&](const double *f, int start, double Pm, double Qm) {
+    for (int A = L.a0; A < L.a0 + L.na; A++) {
+      const int64_t in = base(s, A, B);
+      if (in == kNone) continue;
+      const double Pm = s ? P(A, B) : ends_[0], Qm = s ? Q(A, B) : ends_[1];
+      const double *f = &table_[in];
+      const int start = rowStart(s, A, B);
+      for (int j = cls(k1, start) - M.b0; j < M.nb; j++) {
+        const double dP = P0_[j] - Pm, dQ = Q0_[j] - Qm, x = last(f, j);
+        const double *yj = y + o_[j], *zj = z + o_[j];
+        double *vj = v + o_[j];
+        for (int i = 0; i < nD_[j]; i++) {
+          double der = x;
+          der += std::fabs(dP - yj[i]);
+          der += std::fabs(dQ - zj[i]);
+          vj[i] = der < vj[i] ? der : vj[i];
+        }
+      }
       for (int d = start; d < w_; d++) {
         double der = d <= bHi ? f[d] : f[bHi + 1 + cls(k1, d) - M.b0 - jx];
         der += std::fabs((P0W[d] - Pm) - yW[d]);
         der += std::fabs((Q0W[d] - Qm) - zW[d]);
         vW[d] = der < vW[d] ? der : vW[d];
       }
-    };
-    int A = L.a0;
-    const int aEnd = L.a0 + L.na;
-    while (A < aEnd) {
-      const int64_t in1 = base(s, A, B);
-      if (in1 == kNone) {
-        A++;
-        continue;
-      }
-      int A2 = A + 1;
-      int64_t in2 = kNone;
-      while (A2 < aEnd && (in2 = base(s, A2, B)) == kNone) A2++;
-      const double Pm1 = s ? P(A, B) : ends_[0], Qm1 = s ? Q(A, B) : ends_[1];
-      const double *f1 = &table_[in1];
-      const int start1 = rowStart(s, A, B), j1 = cls(k1, start1) - M.b0;
-      const bool two = in2 != kNone;
-      const int start2 = two ? rowStart(s, A2, B) : w_;
-      const int j2 = two ? cls(k1, start2) - M.b0 : M.nb;
-      const double Pm2 = two ? P(A2, B) : 0, Qm2 = two ? Q(A2, B) : 0;
-      const double *f2 = two ? &table_[in2] : f1;
-      for (int j = j1; j < M.nb; j++) {
-        const double dP1 = P0_[j] - Pm1, dQ1 = Q0_[j] - Qm1, x1 = last(f1, j);
-        const double *yj = y + o_[j], *zj = z + o_[j];
-        double *vj = v + o_[j];
-        if (j < j2) {
-          for (int i = 0; i < nD_[j]; i++) {
-            double der = x1;
-            der += std::fabs(dP1 - yj[i]);
-            der += std::fabs(dQ1 - zj[i]);
-            vj[i] = der < vj[i] ? der : vj[i];
-          }
-          continue;
-        }
-        const double dP2 = P0_[j] - Pm2, dQ2 = Q0_[j] - Qm2, x2 = last(f2, j);
-        for (int i = 0; i < nD_[j]; i++) {
-          double der1 = x1, der2 = x2;
-          der1 += std::fabs(dP1 - yj[i]);
-          der2 += std::fabs(dP2 - yj[i]);
-          der1 += std::fabs(dQ1 - zj[i]);
-          der2 += std::fabs(dQ2 - zj[i]);
-          const double m = der1 < vj[i] ? der1 : vj[i];
-          vj[i] = der2 < m ? der2 : m;
-        }
-      }
-      onto(f1, start1, Pm1, Qm1);
-      if (two) onto(f2, start2, Pm2, Qm2);
-      A = A2 + 1;
     }
     for (int j = first; j < M.nb; j++) {
       double *o = &table_[base(s + 1, B, M.b0 + j)];
@@ -476,32 +445,11 @@ void Reach::forwardLayer(int s) {
 // The largest prefixes, from the last layer back; each replaces the least prefix of its
 // state, which is read first: a state whose least prefix passes least_ reaches it from none.
 void Reach::backward() {
-  lastLayer();
+  // Layer numSegm - 2: the rest is the terms of the last two segments.
+  lastTerms([this](double &entry, const double *t) {
+    entry = reachBack(t[0], t[1], reachBack(t[2], t[3], least_));
+  });
   for (int s = N_ - 3; s >= 0; s--) backwardLayer(s);
-}
-
-// Layer numSegm - 2: the rest is the terms of the last two segments.
-void Reach::lastLayer() {
-  const int s = N_ - 2, Dn = cls_[n_];
-  const Layer &L = layer_[s];
-  for (int A = L.a0; A < L.a0 + L.na; A++)
-    for (int B = L.b0; B < L.b0 + L.nb; B++) {
-      const int64_t in = base(s, A, B);
-      if (in == kNone) continue;
-      const double Pm = P(A, B), Qm = Q(A, B);
-      const int bHi = hi(s, B), Cx = cls(s + 1, std::min(bHi + 1, w_ - 1));
-      for (int c = rowStart(s, A, B); c < w_;) {
-        const int C = cls(s + 1, c), cHi = hi(s + 1, C);
-        const double P0 = P(B, C), Q0 = Q(B, C), Pp = P(C, Dn), Qp = Q(C, Dn);
-        const double last = reachBack(std::fabs((Pp - P0) - (1.0 - Pp)),
-                                      std::fabs((Qp - Q0) - (0.0 - Qp)), least_);
-        const double here = reachBack(std::fabs((P0 - Pm) - (Pp - P0)),
-                                      std::fabs((Q0 - Qm) - (Qp - Q0)), last);
-        for (; c <= std::min(cHi, bHi); c++) table_[in + c] = here;
-        if (cHi > bHi) table_[in + bHi + 1 + C - Cx] = here;
-        c = cHi + 1;
-      }
-    }
 }
 
 // Layer s from layer s + 1: the state (A, B, c) reaches on through every offset d >= c of

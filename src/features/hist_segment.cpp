@@ -284,9 +284,10 @@ bool Reach::layOut() {
     if (s + 2 < N_)
       work += (double)L.na * L.nb * classes[s + 1] * classes[s + 2] / (s > 1 ? 24 : s ? 6 : 2);
   }
-  // The rows' bases and the scratch (by pairs of classes, and by offset) count too.
+  // The rows' bases and the scratch (by pairs of classes, and by offset) count too, in
+  // memory and in work.
   const double more = rows + 8 * most * most + 11.0 * w_;
-  if (more > kTableBudget || vectors_ < kTablesPayOff * (work + rows)) return false;
+  if (more > kTableBudget || vectors_ < kTablesPayOff * (work + more)) return false;
   double entries = 0;
   for (int s = 0; s + 1 < N_; s++) {
     const Layer &L = layer_[s];
@@ -295,7 +296,8 @@ bool Reach::layOut() {
         if (fits(s, A, B))
           entries += hi(s, B) - rowStart(s, A, B) + 1 + classesPast(s, hi(s, B));
   }
-  if (more + entries > kTableBudget || vectors_ < kTablesPayOff * (work + entries)) return false;
+  if (more + entries > kTableBudget || vectors_ < kTablesPayOff * (work + more + entries))
+    return false;
   base_.resize((size_t)rows);
   int64_t at = 0;
   for (int s = 0; s + 1 < N_; s++) {

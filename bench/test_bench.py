@@ -1,6 +1,7 @@
 #!/usr/bin/env python3
-"""Tests of the demo data generator, the benchmark workload, bench/run.sh and
-the table of bench/threads.sh (tools/test.sh runs that script in its tiny mode).
+"""Tests of the demo data generator, the benchmark workload, bench/run.sh, the
+table of bench/threads.sh (tools/test.sh runs that script in its tiny mode) and
+the segmentation rows of bench/orisk.sh.
 
 Run: python3 bench/test_bench.py   (the fasta36/blastp case is skipped when
 those programs are not installed).
@@ -327,9 +328,11 @@ class Report(unittest.TestCase):
                         "1\tQRY2_PRS\t4\t40\t40.0\n")
             with open(os.path.join(d, "res_search1.txt"), "wb") as f:
                 f.write(BANNER + b"\nQuery: >QRY2_PRS\n\n"
-                        b"Supermotif queries.fa      1 bench_fasta.fa      1  12.00   1   query-bank\n"
+                        b"Supermotif queries.fa      1 bench_fasta.fa      1  12.00   1"
+                        b"   query-bank\n"
                         b"     '+'      0      0     16       4000    4096000\n"
-                        b"Supermotif queries.fa      1 bench_fasta.fa      2   7.00   1   query-bank\n")
+                        b"Supermotif queries.fa      1 bench_fasta.fa      2   7.00   1"
+                        b"   query-bank\n")
             with open(os.path.join(d, "res_fasta36.txt"), "w") as f:
                 f.write("# comment\nQRY1_KIN\tE3\t40.0\t4\nQRY2_PRS\tE4\t38.0\t4\n"
                         "QRY2_PRS\tE0\t30.0\t4\n")
@@ -377,7 +380,9 @@ FAKE_SEARCH = r"""#!/usr/bin/env bash
 # Stand-in for the search program: a banner, then one supermotif per planted
 # relative; FAKE_DIFF makes the threaded mode write another result.
 [[ $# -eq 5 ]] || exit 9
-printf '***************************************************\n     Search 3.0 - Tavrel search homologies\n           %s\n' "$(date '+%a %b %e %H:%M:%S %Y')" > "$5"
+printf '***************************************************\n' > "$5"
+printf '     Search 3.0 - Tavrel search homologies\n' >> "$5"
+printf '           %s\n' "$(date '+%a %b %e %H:%M:%S %Y')" >> "$5"
 while IFS=$'\t' read -r q name b target got; do
   [[ $q == '#'* ]] && continue
   printf 'Supermotif %s %6d %s %6d %6.2f %3d   query-bank\n' "$4" "$q" bank "$b" 9 1 >> "$5"
@@ -416,7 +421,8 @@ class RunScript(unittest.TestCase):
         r = self.run_bench("--search", self.fake, "--runs", "3")
         self.assertEqual(r.returncode, 0, r.stdout + r.stderr)
         self.assertIn("search -1 and search -2 results are identical", r.stdout)
-        self.assertRegex(r.stdout, r"\nsearch -1 +3  [0-9./]+ +[0-9./]+ +[0-9./]+ +1\.00 +(1\.00|n/a)\n")
+        self.assertRegex(r.stdout,
+                         r"\nsearch -1 +3  [0-9./]+ +[0-9./]+ +[0-9./]+ +1\.00 +(1\.00|n/a)\n")
         self.assertRegex(r.stdout, r"\nsearch -2 +3  ")
         self.assertIn("search -1        40%:3/3 60%:3/3 80%:3/3 90%:3/3", r.stdout)
         self.assertEqual(len(os.listdir(os.path.join(self.work, "times"))), 6)
@@ -444,6 +450,51 @@ class RunScript(unittest.TestCase):
         self.assertRegex(r.stdout, r"\nblastp 1 thread +1  [0-9.]+/")
         self.assertRegex(r.stdout, r"fasta36 -T 1 .*80%:3/3 90%:3/3")
         self.assertRegex(r.stdout, r"blastp 1 thread .*80%:3/3 90%:3/3")
+
+
+SWISS = "/usr/share/EMBOSS/test/swiss/seq.dat"
+BUILT = all(os.access(os.path.join(ROOT, "build", p), os.X_OK) for p in ("search", "orisk"))
+
+
+@unittest.skipUnless(os.path.exists(SWISS) and BUILT and HAVE_MKIDX,
+                     "emboss-test or the built programs missing")
+class OriskSegmentation(unittest.TestCase):
+    """bench/orisk.sh --segmentation on the coarse grid: its rows, and its verdict on the
+    statistics files of the program before and after."""
+
+    @classmethod
+    def setUpClass(cls):
+        cls.tmp = tempfile.mkdtemp()
+        cls.other = os.path.join(cls.tmp, "other orisk")
+        with open(cls.other, "w") as f:
+            f.write('#!/bin/sh\necho other >"$5"\n')
+        os.chmod(cls.other, 0o755)
+
+    @classmethod
+    def tearDownClass(cls):
+        shutil.rmtree(cls.tmp)
+
+    def run_bench(self, *args):
+        return subprocess.run(["bash", os.path.join(HERE, "orisk.sh"), "--segmentation",
+                               "--workdir", os.path.join(self.tmp, "work"), "--runs", "1",
+                               "--steps", "1", "--segm", "3"] + list(args),
+                              capture_output=True, text=True)
+
+    def test_same_program_before_and_after(self):
+        orisk = os.path.join(ROOT, "build", "orisk")
+        r = self.run_bench("--before", orisk)
+        self.assertEqual(r.returncode, 0, r.stdout + r.stderr)
+        self.assertRegex(r.stdout,
+                         r"\n +51 +3 +[0-9.]+ +[0-9.]+ +[0-9.]+ +[0-9.]+ +[0-9.]+  same\n")
+
+    def test_other_statistics_fail(self):
+        r = self.run_bench("--before", self.other)
+        self.assertEqual(r.returncode, 1, r.stdout + r.stderr)
+        self.assertIn("  DIFFER\n", r.stdout)
+
+    def test_bad_options(self):
+        for args in (["--segm", "x"], ["--steps", "0"], ["--cap", "-1"]):
+            self.assertEqual(self.run_bench(*args).returncode, 2, args)
 
 
 if __name__ == "__main__":

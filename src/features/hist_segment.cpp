@@ -1,8 +1,8 @@
 // Histogram segmentation: the fine grid of counts turned into a few power steps, by least
 // bending over every boundary vector (incrEq) or by two monotone step fits (monot).
 // Sections, in order:
-//   1. Least bending (the bound on the bending still to come, incrEq, nextBou, makeFreq,
-//      makeDer)
+//   1. Least bending (the step to the next boundary vector, the tables that bound the
+//      search, makeFreq, makeDer, nextBou, incrEq)
 //   2. Monotone steps (monot, findMaxPxx, findMaxP_xx, makeProb)
 // Bin counts and minNum are truncated toward zero in double by truncToInt; the bending
 // terms are added one after another in the order written.
@@ -49,11 +49,12 @@ void addBend(double &der, int s, int numSegm, const double *Pxx, const double *P
   der += std::fabs((P_xx[s] - _lo) - (_hi - P_xx[s]));
 }
 
-// Moves curBou to the first vector after all those that share curBou[1..j]: the last
-// boundary i <= j that can still move right moves by one bin and the later ones go back to
-// the least spacing. Returns the first segment whose bins changed, or -1 when no vector
-// follows. With j = numSegm - 1 this is the next vector of the enumeration.
-int skipPast(int j, int numSegm, int minNum, int numPow, int *curBou) {
+// Moves curBou past every vector that shares curBou[1..j]: the last boundary i <= j that can
+// still move right moves by one bin and the later ones go back to the least spacing. Returns
+// the first segment whose bins changed, or -1 when no vector follows (curBou unchanged).
+// With j = numSegm - 1 this is the next vector of the enumeration: the one step of nextBou
+// and of the search.
+int stepPast(int j, int numSegm, int minNum, int numPow, int *curBou) {
   for (int i = j; i >= 1; i--) {
     if (curBou[i] >= numPow - (numSegm - i) * minNum) continue;
     curBou[i]++;
@@ -99,7 +100,7 @@ double lastBelowByHalves(double t, double T) {
 
 // The largest x >= 0 with x + t (rounded) <= T, or -HUGE_VAL when there is none: rounding
 // is monotone, so every smaller x passes too. t is a bending term, never negative, and T
-// is finite.
+// is finite or -HUGE_VAL.
 inline double lastBelow(double t, double T) {
   if (!(t <= T)) return -HUGE_VAL;  // x = 0 fails, or t is NaN
   // x + t may reach halfway to the next double above T: start there, as a rule within an
@@ -118,151 +119,420 @@ inline double lastBelow(double t, double T) {
   return lastBelowByHalves(t, T);
 }
 
+// The largest prefix from which adding tP, then tQ, stays at or below T; -HUGE_VAL for none.
+inline double reachBack(double tP, double tQ, double T) {
+  return lastBelow(tP, lastBelow(tQ, T));
+}
+
+// Whether a prefix above best (a prefix, or -HUGE_VAL) can add tP, then tQ, and stay at or
+// below T. Prefixes are sums of absolute values: the least is 0. Two additions, where
+// reachBack searches; so a maximum of reachBack calls few of them.
+inline bool beats(double best, double tP, double tQ, double T) {
+  double x = best == -HUGE_VAL ? 0.0 : stepUp(best);
+  x += tP;
+  x += tQ;
+  return x <= T;
+}
+
+// Doubles the tables may hold: 512 MB.
+constexpr double kTableBudget = 67108864.0;
+// The tables are built when the vectors outnumber the steps of their work.
+constexpr double kTablesPayOff = 1.0;
+// Without the tables, more vectors than this take seconds or more: the run says so.
+constexpr double kSayVectors = 1e8;
+
 // The least bending of all vectors, found before the search, and for every state of the
 // search the largest prefix from which it can still be reached, so that the search goes
 // straight to the first vector that has it and skips every other branch.
-// A state of segment s is (b[s-1], b[s], b[s+1]) (b[s-1] = 0 for s = 0): the terms of
-// segments s..numSegm-1 depend on nothing before it. The sums are taken as incrEq takes
-// them, in the vectors' own order; rounding is monotone, so a larger prefix never gives a
-// smaller sum after the same terms. Hence least() keeps the least prefix of each state,
-// going forward, and at() the largest prefix, going back. Boundary k is held as its
-// offset u = b[k] - k*minNum, which runs from 0 to numPow - numSegm*minNum and never falls
-// from k to k + 1: the states of a segment are the rising triples of offsets, stored row
-// by row.
+// A state of segment s is its boundaries s-1, s and s+1: the terms of segments
+// s..numSegm-1 depend on nothing before it. The sums are taken as incrEq takes them, in the
+// vectors' own order; rounding is monotone, so a larger prefix never gives a smaller sum
+// after the same terms. Hence forward() keeps the least prefix of each state and least(),
+// and backward() the largest prefix from which least() is reached. Boundary k is held as
+// its offset u = b[k] - k*minNum, 0..w-1, which never falls from k to k + 1.
+// A bin whose four counts are 0 once truncated changes no sum: the positions between two
+// counted bins form a class, and a segment's ratios depend on the classes of its ends only.
+// So a state keeps the classes of boundaries s-1 and s and the offset of s+1, which bounds
+// the later ones; of the offsets of one class that boundary s+2 may take, the first reaches
+// every vector the later ones reach, at the same bending; and past the offsets of the class
+// of boundary s, a state's least prefix depends on the class of boundary s+1 only. The work
+// goes with the counted bins: about X*K^4/24 steps for K classes in a boundary's range.
 class Reach {
  public:
-  // run holds the four running totals of the truncated counts, numPow + 1 each. Built only
-  // for grids of up to 1000 bins when the tables are small and the vectors many; empty()
-  // otherwise.
-  Reach(int numSegm, int minNum, int numPow, const int64_t *run, double freq)
-      : N_(numSegm), m_(minNum), n1_(numPow + 1), w_(numPow - numSegm * minNum + 1) {
-    if (numSegm < 4 || numPow > 1000) return;
-    // Row (ua, ub) of a segment's states starts at base_[ua * w_ + ub] + ub.
-    base_.assign((size_t)w_ * w_, 0);
-    for (int ua = 0; ua < w_; ua++)
-      for (int ub = ua; ub < w_; ub++) {
-        base_[(size_t)ua * w_ + ub] = states_ - ub;
-        states_ += w_ - ub;
-      }
-    if (states_ > ((size_t)1 << 22) / (numSegm + 2)) return;
-    // Few vectors are tried faster than the tables are built.
-    double vectors = 1;
-    for (int k = 1; k < numSegm; k++) vectors = vectors * (w_ - 1 + k) / k;
-    if (vectors < 6.0 * states_) return;
-    // The ratios of every run of bins lo..hi-1, at lo * n1_ + hi.
-    const int64_t *r1 = run, *r2 = r1 + n1_, *r3 = r2 + n1_, *r4 = r3 + n1_;
-    P_.reset(allocArray<double>((long long)n1_ * n1_, true));
-    Q_.reset(allocArray<double>((long long)n1_ * n1_, true));
-    for (int lo = 0; lo < numPow; lo++)
-      for (int hi = lo + 1; hi <= numPow; hi++) {
-        P_[(size_t)lo * n1_ + hi] = ratio(r1[hi] - r1[lo], r2[hi] - r2[lo]);
-        Q_[(size_t)lo * n1_ + hi] = ratio(r3[hi] - r3[lo], r4[hi] - r4[lo]);
-      }
-    ends_[0] = freq * freq, ends_[1] = (1 - freq) * (1 - freq);
-    findLeast();
-    // Past minDer's start no vector is searched, and the table is not needed.
-    if (least_ < 1000000.0) {
-      reach_.reset(allocArray<double>((long long)(numSegm * states_)));
-      buildReach();
-    }
-  }
-  bool empty() const { return !P_; }
-  // The largest prefix (terms of segments 0..s-1) at b[s-1] = a, b[s] = b, b[s+1] = c
-  // from which least() can be reached; -HUGE_VAL when from none.
-  double at(int s, int a, int b, int c) const {
-    return reach_[index(s, s ? a - (s - 1) * m_ : 0, b - s * m_, c - (s + 1) * m_)];
-  }
+  // run holds the four running totals of the truncated counts, numPow + 1 each. Built
+  // only when the tables fit kTableBudget and cost less than trying the vectors; empty()
+  // otherwise. vectors() is their number either way.
+  Reach(int numSegm, int minNum, int numPow, const int64_t *run, double freq);
+  bool empty() const { return !table_; }
+  double vectors() const { return vectors_; }
   // The least bending of all vectors as incrEq sums it; HUGE_VAL when every sum is NaN.
   double least() const { return least_; }
+  // The largest prefix (terms of segments 0..s-1) with boundaries s-1, s and s+1 at
+  // positions a, b and c from which least() can be reached; -HUGE_VAL when from none. For
+  // an offset of c past the first of its class beyond boundary s's class, the value at that
+  // first one: the search only asks there once the first one failed, with the same prefix.
+  double at(int s, int a, int b, int c) const;
 
  private:
-  size_t index(int s, int ua, int ub, int uc) const {
-    return s * states_ + base_[(size_t)ua * w_ + ub] + uc;
+  static constexpr int64_t kNone = INT64_MIN;  // no row: no offsets of the two classes fit
+  // The offsets of boundary k (0 and numSegm are fixed) and its class at offset u.
+  int uLo(int k) const { return k == N_ ? w_ - 1 : 0; }
+  int uHi(int k) const { return k == 0 ? 0 : w_ - 1; }
+  int cls(int k, int u) const { return cls_[k * m_ + u]; }
+  // The first and last offsets of class X for boundary k.
+  int lo(int k, int X) const { return std::max(first_[X] - k * m_, uLo(k)); }
+  int hi(int k, int X) const { return std::min(first_[X + 1] - 1 - k * m_, uHi(k)); }
+  // Ratios of the bins between positions of classes i and j.
+  double P(int i, int j) const {
+    return ratio(r_[0][first_[j]] - r_[0][first_[i]], r_[1][first_[j]] - r_[1][first_[i]]);
   }
-  // The offsets boundary k can take after offset prev (boundaries 0 and numSegm are fixed).
-  int lowest(int k, int prev) const { return k <= 0 ? 0 : k >= N_ ? w_ - 1 : prev; }
-  int highest(int k) const { return k <= 0 ? 0 : w_ - 1; }
-  // Ratios of segment k between the offsets u and v; the fixed ends outside 0..numSegm-1.
-  const double *row(const double *T, int k, int u) const {
-    return T + (size_t)(k * m_ + u) * n1_ + (k + 1) * m_;
+  double Q(int i, int j) const {
+    return ratio(r_[2][first_[j]] - r_[2][first_[i]], r_[3][first_[j]] - r_[3][first_[i]]);
   }
-  double Pof(int k, int u, int v) const {
-    return k < 0 ? ends_[0] : k >= N_ ? 1.0 : row(P_.get(), k, u)[v];
+  // Layer s holds the states of segment s, 0..numSegm-2, in rows: a row per class A of
+  // boundary s-1 (one for s = 0, where the fixed end stands before the grid) and B of
+  // boundary s that fit. A row holds an entry per offset c of boundary s+1 from
+  // rowStart(s, A, B) to the last offset of B, then one per class of boundary s+1 past it.
+  struct Layer {
+    int a0, na, b0, nb;
+    size_t rows;  // where its rows' bases lie in base_
+  };
+  int rowStart(int s, int A, int B) const { return s ? std::max(lo(s - 1, A), lo(s, B)) : 0; }
+  bool fits(int s, int A, int B) const { return !s || lo(s - 1, A) <= hi(s, B); }
+  // The classes of boundary s + 1 past offset u (none past the last).
+  int classesPast(int s, int u) const {
+    return u + 1 < w_ ? cls(s + 1, w_ - 1) - cls(s + 1, u + 1) + 1 : 0;
   }
-  double Qof(int k, int u, int v) const {
-    return k < 0 ? ends_[1] : k >= N_ ? 0.0 : row(Q_.get(), k, u)[v];
+  // Entry c of row (A, B) is table_[base(s, A, B) + c] up to the last offset of B; class C
+  // past it is at base + hi(s, B) + 1 + C - cls(s + 1, hi(s, B) + 1).
+  int64_t base(int s, int A, int B) const {
+    const Layer &L = layer_[s];
+    return base_[L.rows + (size_t)(A - L.a0) * L.nb + (B - L.b0)];
   }
+  bool layOut();
+  void forward();
+  void backward();
+  void prepare(int s, bool begun);
+  void forwardLayer(int s);
+  void backwardLayer(int s);
+  template <class Fn>
+  void lastTerms(Fn fn);
 
-  void buildReach() {
-    for (int s = N_ - 1; s >= 0; s--)
-      for (int a = 0; a <= (s > 1 ? highest(s - 1) : 0); a++)
-        for (int b = lowest(s, a); b <= highest(s); b++)
-          for (int c = lowest(s + 1, b); c <= highest(s + 1); c++) {
-            const double Pm = Pof(s - 1, a, b), P0 = Pof(s, b, c);
-            const double Qm = Qof(s - 1, a, b), Q0 = Qof(s, b, c);
-            const double dP = P0 - Pm, dQ = Q0 - Qm;
-            double best = -HUGE_VAL;
-            if (s == N_ - 1) {
-              best = lastBelow(std::fabs(dP - (1.0 - P0)),
-                               lastBelow(std::fabs(dQ - (0.0 - Q0)), least_));
-            } else {
-              const double *next = &reach_[index(s + 1, b, c, 0)];
-              const double *Pp = row(P_.get(), s + 1, c), *Qp = row(Q_.get(), s + 1, c);
-              for (int d = lowest(s + 2, c); d < w_; d++) {
-                if (next[d] == -HUGE_VAL) continue;
-                const double x = lastBelow(std::fabs(dP - (Pp[d] - P0)),
-                                           lastBelow(std::fabs(dQ - (Qp[d] - Q0)), next[d]));
-                best = x > best ? x : best;
-              }
-            }
-            reach_[index(s, a, b, c)] = best;
-          }
-  }
+  int N_, m_, n_, w_;
+  const int64_t *r_[4];
+  double ends_[2];
+  double vectors_ = 1;
+  double least_ = HUGE_VAL;
+  std::vector<int> cls_, first_;
+  std::vector<Layer> layer_;
+  std::vector<int64_t> base_;
+  std::unique_ptr<double[]> table_;
+  // Scratch of one layer (prepare) and of the rows of one class B: by class C of boundary
+  // s + 1 and class D past it (y, z, v; or the ways on, largest first), and by offset
+  // (yW, zW, vW): the steps of the ratios from segment s to s + 1, and the values of layer
+  // s + 1 there.
+  struct Way {
+    double v, y, z;
+  };
+  std::vector<int> cHi_, d0_, nD_;
+  std::vector<size_t> o_;
+  std::vector<char> begins_;
+  std::vector<double> PC_, QC_, PW_, QW_, P0_, Q0_, P0W_, Q0W_, y_, z_, v_, yW_, zW_, vW_;
+  std::vector<Way> way_;
+};
 
-  // Forward over the states (b[s-1], b[s], b[s+1]), each holding its least prefix.
-  void findLeast() {
-    std::unique_ptr<double[]> cur(allocArray<double>((long long)states_)),
-        next(allocArray<double>((long long)states_));
-    std::fill(cur.get(), cur.get() + states_, HUGE_VAL);
-    for (int c = 0; c <= highest(1); c++) cur[index(0, 0, 0, c)] = 0.0;
-    for (int s = 0; s < N_; s++) {
-      std::fill(next.get(), next.get() + states_, HUGE_VAL);
-      for (int a = 0; a <= (s > 1 ? highest(s - 1) : 0); a++)
-        for (int b = lowest(s, a); b <= highest(s); b++)
-          for (int c = lowest(s + 1, b); c <= highest(s + 1); c++) {
-            const double x = cur[index(0, a, b, c)];
-            if (x == HUGE_VAL) continue;
-            const double Pm = Pof(s - 1, a, b), P0 = Pof(s, b, c);
-            const double Qm = Qof(s - 1, a, b), Q0 = Qof(s, b, c);
-            // The terms as addBend adds them; a NaN sum is never below the one kept.
-            const double dP = P0 - Pm, dQ = Q0 - Qm;
-            if (s == N_ - 1) {
-              double der = x;
-              der += std::fabs(dP - (1.0 - P0));
-              der += std::fabs(dQ - (0.0 - Q0));
-              least_ = der < least_ ? der : least_;
-              continue;
-            }
-            const double *Pp = row(P_.get(), s + 1, c), *Qp = row(Q_.get(), s + 1, c);
-            double *to = &next[index(0, b, c, 0)];
-            for (int d = lowest(s + 2, c); d < w_; d++) {
-              double der = x;
-              der += std::fabs(dP - (Pp[d] - P0));
-              der += std::fabs(dQ - (Qp[d] - Q0));
-              to[d] = der < to[d] ? der : to[d];
-            }
-          }
-      std::swap(cur, next);
+Reach::Reach(int numSegm, int minNum, int numPow, const int64_t *run, double freq)
+    : N_(numSegm), m_(minNum), n_(numPow), w_(numPow - numSegm * minNum + 1) {
+  for (int k = 1; k < numSegm; k++) vectors_ = vectors_ * (w_ - 1 + k) / k;
+  if (numSegm < 3) return;
+  for (int i = 0; i < 4; i++) r_[i] = run + (size_t)i * (numPow + 1);
+  ends_[0] = freq * freq, ends_[1] = (1 - freq) * (1 - freq);
+  // The class of each position: the counted bins before it.
+  cls_.resize((size_t)numPow + 1);
+  first_.push_back(0);
+  for (int p = 0; p < numPow; p++) {
+    const bool counted = r_[0][p + 1] != r_[0][p] || r_[1][p + 1] != r_[1][p] ||
+                         r_[2][p + 1] != r_[2][p] || r_[3][p + 1] != r_[3][p];
+    cls_[p + 1] = cls_[p] + counted;
+    if (counted) first_.push_back(p + 1);
+  }
+  first_.push_back(numPow + 1);
+  if (!layOut()) return;
+  forward();
+  // Past minDer's start no vector is searched, and the largest prefixes are not needed.
+  if (least_ < 1000000.0) backward();
+}
+
+// Sizes the layers and their rows; allocates the tables when they fit and pay.
+bool Reach::layOut() {
+  layer_.resize(N_ - 1);
+  std::vector<double> classes(N_ + 1);
+  double most = 1, rows = 0, work = 0;
+  for (int k = 0; k <= N_; k++) {
+    classes[k] = cls(k, uHi(k)) - cls(k, uLo(k)) + 1;
+    most = std::max(most, classes[k]);
+  }
+  for (int s = 0; s + 1 < N_; s++) {
+    Layer &L = layer_[s];
+    L.a0 = s ? cls(s - 1, 0) : 0;
+    L.na = s ? (int)classes[s - 1] : 1;
+    L.b0 = cls(s, 0);
+    L.nb = (int)classes[s];
+    L.rows = (size_t)rows;
+    rows += (double)L.na * L.nb;
+    // Rising quadruples of classes: each row of segment s + 1 takes every fitting row of s.
+    if (s + 2 < N_)
+      work += (double)L.na * L.nb * classes[s + 1] * classes[s + 2] / (s > 1 ? 24 : s ? 6 : 2);
+  }
+  // The rows' bases and the scratch (by pairs of classes, and by offset) count too, in
+  // memory and in work.
+  const double more = rows + 8 * most * most + 11.0 * w_;
+  if (more > kTableBudget || vectors_ < kTablesPayOff * (work + more)) return false;
+  double entries = 0;
+  for (int s = 0; s + 1 < N_; s++) {
+    const Layer &L = layer_[s];
+    for (int A = L.a0; A < L.a0 + L.na; A++)
+      for (int B = L.b0; B < L.b0 + L.nb; B++)
+        if (fits(s, A, B))
+          entries += hi(s, B) - rowStart(s, A, B) + 1 + classesPast(s, hi(s, B));
+  }
+  if (more + entries > kTableBudget || vectors_ < kTablesPayOff * (work + more + entries))
+    return false;
+  base_.resize((size_t)rows);
+  int64_t at = 0;
+  for (int s = 0; s + 1 < N_; s++) {
+    const Layer &L = layer_[s];
+    for (int A = L.a0; A < L.a0 + L.na; A++)
+      for (int B = L.b0; B < L.b0 + L.nb; B++) {
+        int64_t &b = base_[L.rows + (size_t)(A - L.a0) * L.nb + (B - L.b0)];
+        b = kNone;
+        if (!fits(s, A, B)) continue;
+        b = at - rowStart(s, A, B);
+        at += hi(s, B) - rowStart(s, A, B) + 1 + classesPast(s, hi(s, B));
+      }
+  }
+  table_.reset(allocArray<double>(at));
+  const size_t k = (size_t)most;
+  for (auto *v : {&cHi_, &d0_, &nD_}) v->resize(k);
+  o_.resize(k);
+  for (auto *v : {&P0_, &Q0_}) v->resize(k);
+  for (auto *v : {&PC_, &QC_, &y_, &z_, &v_}) v->resize(k * k);
+  way_.resize(k * k);
+  for (auto *v : {&PW_, &QW_, &P0W_, &Q0W_, &yW_, &zW_, &vW_}) v->resize(w_);
+  begins_.resize(w_);
+  return true;
+}
+
+// The least prefix of every state, layer by layer, and least_ from the last.
+void Reach::forward() {
+  // Layer 0: nothing added yet; its one row holds an entry per offset.
+  std::fill(&table_[base(0, 0, 0)], &table_[base(0, 0, 0)] + w_, 0.0);
+  for (int s = 0; s + 2 < N_; s++) forwardLayer(s);
+  lastTerms([this](double &entry, const double *t) {
+    double x = entry;
+    for (int i = 0; i < 4; i++) x += t[i];
+    least_ = x < least_ ? x : least_;
+  });
+}
+
+// Calls fn(entry, t) for each entry of layer numSegm - 2, with the terms t of the last two
+// segments there in the order they are added (boundary numSegm is fixed).
+template <class Fn>
+void Reach::lastTerms(Fn fn) {
+  const int s = N_ - 2, Dn = cls_[n_];
+  const Layer &L = layer_[s];
+  for (int A = L.a0; A < L.a0 + L.na; A++)
+    for (int B = L.b0; B < L.b0 + L.nb; B++) {
+      const int64_t in = base(s, A, B);
+      if (in == kNone) continue;
+      const double Pm = P(A, B), Qm = Q(A, B);
+      const int bHi = hi(s, B), Cx = cls(s + 1, std::min(bHi + 1, w_ - 1));
+      for (int c = rowStart(s, A, B); c < w_;) {
+        const int C = cls(s + 1, c), cHi = hi(s + 1, C);
+        const double P0 = P(B, C), Q0 = Q(B, C), Pp = P(C, Dn), Qp = Q(C, Dn);
+        const double t[4] = {std::fabs((P0 - Pm) - (Pp - P0)), std::fabs((Q0 - Qm) - (Qp - Q0)),
+                             std::fabs((Pp - P0) - (1.0 - Pp)), std::fabs((Qp - Q0) - (0.0 - Qp))};
+        for (; c <= std::min(cHi, bHi); c++) fn(table_[in + c], t);
+        if (cHi > bHi) fn(table_[in + bHi + 1 + C - Cx], t);
+        c = cHi + 1;
+      }
+    }
+}
+
+// The ways on from the rows of segment s + 1: for each class C of boundary s + 1, its last
+// offset and the classes of boundary s + 2 past it, with the ratios of the segments between
+// C and them; then, by offset d, those between d's classes for boundaries s + 1 and s + 2.
+// `begun` takes only the classes that begin past C (their first offsets), else every class
+// that holds an offset past C: the entries of a row of layer s + 1 past its per-offset part.
+void Reach::prepare(int s, bool begun) {
+  const Layer &M = layer_[s + 1];
+  const int k1 = s + 1, k2 = s + 2, last = cls(k2, w_ - 1);
+  size_t o = 0;
+  for (int j = 0; j < M.nb; j++) {
+    const int C = M.b0 + j, cHi = hi(k1, C);
+    int D = cls(k2, std::min(cHi + 1, w_ - 1));
+    if (begun && lo(k2, D) <= cHi) D++;
+    const int nD = cHi + 1 < w_ ? std::max(last - D + 1, 0) : 0;
+    cHi_[j] = cHi, d0_[j] = D, nD_[j] = nD, o_[j] = o;
+    for (int i = 0; i < nD; i++, o++) PC_[o] = P(C, D + i), QC_[o] = Q(C, D + i);
+  }
+  for (int d = 0; d < w_; d++) {
+    const int C = cls(k1, d), D = cls(k2, d);
+    PW_[d] = P(C, D), QW_[d] = Q(C, D);
+    begins_[d] = lo(k2, D) == d;
+  }
+}
+
+// Layer s + 1 from layer s: entry d of row (B, C) is the least, over the rows (A, B), of
+// the least prefix at the largest offset of class C up to d plus the terms of segment s.
+// Past class C that is the prefix at its last offset, and the terms depend on d's class
+// only: one value per class. Row by row of layer s, so that each is read through once.
+void Reach::forwardLayer(int s) {
+  prepare(s, false);
+  const Layer &L = layer_[s], &M = layer_[s + 1];
+  const int k1 = s + 1;
+  double *y = y_.data(), *z = z_.data(), *v = v_.data();
+  double *yW = yW_.data(), *zW = zW_.data(), *vW = vW_.data();
+  double *P0W = P0W_.data(), *Q0W = Q0W_.data();
+  for (int B = M.a0; B < M.a0 + M.na; B++) {
+    const int bLo = lo(s, B), bHi = hi(s, B), first = cls(k1, bLo) - M.b0;
+    const int jx = cls(k1, std::min(bHi + 1, w_ - 1)) - M.b0;  // the first class past bHi
+    for (int j = first; j < M.nb; j++) {
+      P0_[j] = P(B, M.b0 + j), Q0_[j] = Q(B, M.b0 + j);
+      for (size_t o = o_[j]; o < o_[j] + nD_[j]; o++)
+        y[o] = PC_[o] - P0_[j], z[o] = QC_[o] - Q0_[j], v[o] = HUGE_VAL;
+    }
+    for (int d = bLo; d < w_; d++) {
+      const int j = cls(k1, d) - M.b0;
+      P0W[d] = P0_[j], Q0W[d] = Q0_[j];
+      yW[d] = PW_[d] - P0_[j], zW[d] = QW_[d] - Q0_[j], vW[d] = HUGE_VAL;
+    }
+    // Entry of row f at the last offset of class j.
+    auto last = [&](const double *f, int j) {
+      return cHi_[j] <= bHi ? f[cHi_[j]] : f[bHi + 1 + j - jx];
+    };
+    for (int A = L.a0; A < L.a0 + L.na; A++) {
+      const int64_t in = base(s, A, B);
+      if (in == kNone) continue;
+      const double Pm = s ? P(A, B) : ends_[0], Qm = s ? Q(A, B) : ends_[1];
+      const double *f = &table_[in];
+      const int start = rowStart(s, A, B);
+      for (int j = cls(k1, start) - M.b0; j < M.nb; j++) {
+        const double dP = P0_[j] - Pm, dQ = Q0_[j] - Qm, x = last(f, j);
+        const double *yj = y + o_[j], *zj = z + o_[j];
+        double *vj = v + o_[j];
+        for (int i = 0; i < nD_[j]; i++) {
+          double der = x;
+          der += std::fabs(dP - yj[i]);
+          der += std::fabs(dQ - zj[i]);
+          vj[i] = der < vj[i] ? der : vj[i];
+        }
+      }
+      for (int d = start; d < w_; d++) {
+        double der = d <= bHi ? f[d] : f[bHi + 1 + cls(k1, d) - M.b0 - jx];
+        der += std::fabs((P0W[d] - Pm) - yW[d]);
+        der += std::fabs((Q0W[d] - Qm) - zW[d]);
+        vW[d] = der < vW[d] ? der : vW[d];
+      }
+    }
+    for (int j = first; j < M.nb; j++) {
+      double *o = &table_[base(s + 1, B, M.b0 + j)];
+      const int cHi = cHi_[j];
+      for (int d = rowStart(s + 1, B, M.b0 + j); d <= cHi; d++) o[d] = vW[d];
+      std::copy(v + o_[j], v + o_[j] + nD_[j], o + cHi + 1);
     }
   }
+}
 
-  int N_, m_, n1_, w_;
-  size_t states_ = 0;  // rising triples of offsets
-  std::vector<size_t> base_;
-  double ends_[2] = {0, 0};
-  double least_ = HUGE_VAL;
-  std::unique_ptr<double[]> P_, Q_, reach_;
-};
+// The largest prefixes, from the last layer back; each replaces the least prefix of its
+// state, which is read first: a state whose least prefix passes least_ reaches it from none.
+void Reach::backward() {
+  // Layer numSegm - 2: the rest is the terms of the last two segments.
+  lastTerms([this](double &entry, const double *t) {
+    entry = reachBack(t[0], t[1], reachBack(t[2], t[3], least_));
+  });
+  for (int s = N_ - 3; s >= 0; s--) backwardLayer(s);
+}
+
+// Layer s from layer s + 1: the state (A, B, c) reaches on through every offset d >= c of
+// boundary s + 2, and of each class of d through its first offset: d = c, and the offsets
+// past c where a class begins. Down the offsets of class C the latter only grow in number.
+void Reach::backwardLayer(int s) {
+  prepare(s, true);
+  const Layer &L = layer_[s], &M = layer_[s + 1];
+  const int k1 = s + 1, k2 = s + 2;
+  double *yW = yW_.data(), *zW = zW_.data(), *vW = vW_.data();
+  for (int B = M.a0; B < M.a0 + M.na; B++) {
+    const int bLo = lo(s, B), bHi = hi(s, B), first = cls(k1, bLo) - M.b0;
+    const int jx = cls(k1, std::min(bHi + 1, w_ - 1)) - M.b0;
+    for (int j = first; j < M.nb; j++) {
+      const int C = M.b0 + j, cHi = cHi_[j];
+      P0_[j] = P(B, C), Q0_[j] = Q(B, C);
+      const double *r = &table_[base(s + 1, B, C)];
+      Way *way = way_.data() + o_[j];
+      // The classes that begin past cHi have the first entries past it.
+      const int skip = d0_[j] - cls(k2, std::min(cHi + 1, w_ - 1));
+      for (int i = 0; i < nD_[j]; i++) {
+        const size_t o = o_[j] + i;
+        way[i] = {r[cHi + 1 + skip + i], PC_[o] - P0_[j], QC_[o] - Q0_[j]};
+      }
+      // Largest first: a way on gives at most what it reaches.
+      std::sort(way, way + nD_[j], [](const Way &a, const Way &b) { return a.v > b.v; });
+      for (int d = rowStart(s + 1, B, C); d <= cHi; d++)
+        yW[d] = PW_[d] - P0_[j], zW[d] = QW_[d] - Q0_[j], vW[d] = r[d];
+    }
+    for (int A = L.a0; A < L.a0 + L.na; A++) {
+      const int64_t in = base(s, A, B);
+      if (in == kNone) continue;
+      const double Pm = s ? P(A, B) : ends_[0], Qm = s ? Q(A, B) : ends_[1];
+      double *f = &table_[in];
+      const int start = rowStart(s, A, B);
+      for (int j = cls(k1, start) - M.b0; j < M.nb; j++) {
+        const int cHi = cHi_[j], c0 = std::max(start, lo(k1, M.b0 + j));
+        // Entries of the states c0..cHi: one per offset up to bHi, one for the rest.
+        double *one = cHi > bHi ? &f[bHi + 1 + j - jx] : nullptr;
+        const int cTo = std::min(cHi, bHi);
+        // The least prefix of these states is the one at cHi.
+        if ((one ? *one : f[cHi]) > least_) {
+          for (int c = c0; c <= cTo; c++) f[c] = -HUGE_VAL;
+          if (one) *one = -HUGE_VAL;
+          continue;
+        }
+        const double dP = P0_[j] - Pm, dQ = Q0_[j] - Qm;
+        const Way *way = way_.data() + o_[j];
+        double best = -HUGE_VAL;
+        for (int i = 0; i < nD_[j] && way[i].v > best; i++) {
+          const double tP = std::fabs(dP - way[i].y), tQ = std::fabs(dQ - way[i].z);
+          if (beats(best, tP, tQ, way[i].v)) best = reachBack(tP, tQ, way[i].v);
+        }
+        // One entry stands for the offsets past bHi: the first of them.
+        const int cOne = std::max(c0, bHi + 1);
+        for (int c = cHi; c >= c0; c--) {
+          if (c < cHi && begins_[c + 1]) {
+            const double tP = std::fabs(dP - yW[c + 1]), tQ = std::fabs(dQ - zW[c + 1]);
+            if (beats(best, tP, tQ, vW[c + 1])) best = reachBack(tP, tQ, vW[c + 1]);
+          }
+          if (c > cTo && c != cOne) continue;
+          const double tP = std::fabs(dP - yW[c]), tQ = std::fabs(dQ - zW[c]);
+          (c > cTo ? *one : f[c]) = beats(best, tP, tQ, vW[c]) ? reachBack(tP, tQ, vW[c]) : best;
+        }
+      }
+    }
+  }
+}
+
+double Reach::at(int s, int a, int b, int c) const {
+  if (s == N_ - 1) {
+    // The terms of the last segment.
+    const int A = cls_[a], B = cls_[b], Dn = cls_[n_];
+    const double P0 = P(A, B), Q0 = Q(A, B), Pp = P(B, Dn), Qp = Q(B, Dn);
+    return reachBack(std::fabs((Pp - P0) - (1.0 - Pp)), std::fabs((Qp - Q0) - (0.0 - Qp)),
+                     least_);
+  }
+  const int B = cls_[b], bHi = hi(s, B), u = c - (s + 1) * m_;
+  const int64_t in = base(s, s ? cls_[a] : 0, B);
+  return table_[u <= bHi ? in + u : in + bHi + 1 + cls(s + 1, u) - cls(s + 1, bHi + 1)];
+}
 
 }  // namespace
 
@@ -293,22 +563,20 @@ double HistXX::makeDer(int numSeg, const int64_t *QXBX, const int64_t *QXB_X,
 
 int HistXX::nextBou(int numSegm, int minNum, int *curBou, int64_t *QXBX, int64_t *QXB_X,
                     int64_t *Q_XBX, int64_t *Q_XB_X) const {
-  int i = numSegm - 1;
-  while (i >= 1 && curBou[i + 1] - curBou[i] <= minNum) i--;
-  if (i < 1) return 0;
-  if (i == numSegm - 1) {
-    const int b = curBou[i];
-    const int64_t c1 = binCount(qXbX[b]), c2 = binCount(qXb_X[b]);
-    const int64_t c3 = binCount(q_XbX[b]), c4 = binCount(q_Xb_X[b]);
-    QXBX[i] -= c1, QXB_X[i] -= c2, Q_XBX[i] -= c3, Q_XB_X[i] -= c4;
-    QXBX[i - 1] += c1, QXB_X[i - 1] += c2, Q_XBX[i - 1] += c3, Q_XB_X[i - 1] += c4;
-    curBou[i]++;
-    return 1;
+  const int b = curBou[numSegm - 1];
+  const int changed = stepPast(numSegm - 1, numSegm, minNum, numPow, curBou);
+  if (changed < 0) return 0;
+  if (changed < numSegm - 2) {
+    makeFreq(changed, numSegm, curBou, QXBX, QXB_X, Q_XBX, Q_XB_X);
+    return 2;
   }
-  curBou[i]++;
-  for (int j = i; j <= numSegm - 2; j++) curBou[j + 1] = curBou[j] + minNum;
-  makeFreq(i - 1, numSegm, curBou, QXBX, QXB_X, Q_XBX, Q_XB_X);
-  return 2;
+  // Only the last inner boundary moved: bin b passes from the last segment to the one before.
+  const int i = numSegm - 1;
+  const int64_t c1 = binCount(qXbX[b]), c2 = binCount(qXb_X[b]);
+  const int64_t c3 = binCount(q_XbX[b]), c4 = binCount(q_Xb_X[b]);
+  QXBX[i] -= c1, QXB_X[i] -= c2, Q_XBX[i] -= c3, Q_XB_X[i] -= c4;
+  QXBX[i - 1] += c1, QXB_X[i - 1] += c2, Q_XBX[i - 1] += c3, Q_XB_X[i - 1] += c4;
+  return 1;
 }
 
 void HistXX::incrEq(int numSegm, double coe, double _freq) {
@@ -343,6 +611,9 @@ void HistXX::incrEq(int numSegm, double coe, double _freq) {
   // skips every branch that can't reach it; when it is not below minDer, no vector
   // replaces the start vector.
   const Reach reach(numSegm, minNum, numPow, run.get(), freq);
+  if (reach.empty() && reach.vectors() > kSayVectors)
+    printf("\n %.3g boundary vectors to try for the least bending of %s", reach.vectors(),
+           orNull(FTname));
   // Without it, least is -1, which no bending equals.
   const double least = reach.empty() ? -1.0 : reach.least();
   double minDer = 1000000.0;
@@ -377,7 +648,7 @@ void HistXX::incrEq(int numSegm, double coe, double _freq) {
       minBou = curBou;
       if (der == least) break;
     }
-    changed = skipPast(std::min(s + 1, numSegm - 1), numSegm, minNum, numPow, curBou.data());
+    changed = stepPast(std::min(s + 1, numSegm - 1), numSegm, minNum, numPow, curBou.data());
   }
 
   std::vector<int64_t> sums(4 * (size_t)numSegm);
@@ -492,7 +763,8 @@ void HistXX::monot(int /*_numSegm*/, double _freq) {
   const int numP_xx = i;
 
   // Rows at the union of both fits' start bins.
-  double *newPow = allocArray<double>(n, true), *newPxx = allocArray<double>(n, true), *newP_xx = allocArray<double>(n, true);
+  double *newPow = allocArray<double>(n, true), *newPxx = allocArray<double>(n, true),
+         *newP_xx = allocArray<double>(n, true);
   int rows = 0, ix = 0, i_x = 0;
   double prevX = 0, prev_X = 0;
   while (ix < numPxx || i_x < numP_xx) {

@@ -118,7 +118,9 @@ class HistXX {
   // Least bending over every boundary vector of numSegm (bounded to 3..numPow/2) segments
   // of at least max(1, coe*numPow/numSegm) bins (at most numPow/numSegm); neighbouring
   // segments within 0.001 merge. A grid of fewer than 2 bins gets numPow 0. Of equal
-  // bendings the first vector in order wins; vectors that can't win are not summed.
+  // bendings the first vector in order wins; vectors that can't win are not summed. A
+  // search without its bound (past its memory) and with more than 1e8 vectors says first
+  // "\n N boundary vectors to try for the least bending of FTname" on standard output.
   void incrEq(int numSegm, double coe, double _freq);
   // Two monotone step fits merged; _numSegm is not used. Prints "\n %s " with FTname
   // for each fit that ends on a single-bin step.

@@ -2,11 +2,13 @@
 // enumeration, merging, the monotone fits) and the prediction rule.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
 #include <functional>
 #include <random>
+#include <string>
 #include <vector>
 
 #include "hist_fixture.h"
@@ -40,11 +42,10 @@ void referenceIncrEq(const HistXX &h, int numSegm, double coe, double freq,
   double minDer = 1000000.0;
   std::function<void(int)> walk = [&](int k) {
     if (k < numSegm) {
-      for (v[k] = k ? v[k - 1] + minNum : 0; v[k] <= n - minNum; v[k]++) walk(k + 1);
+      for (v[k] = v[k - 1] + minNum; v[k] <= n - (numSegm - k) * minNum; v[k]++) walk(k + 1);
       return;
     }
     v[numSegm] = n;
-    if (k && n - v[numSegm - 1] < minNum) return;
     P[0] = freq * freq, Q[0] = (1 - freq) * (1 - freq), P[numSegm + 1] = 1.0, Q[numSegm + 1] = 0.0;
     ratios(v, P, Q);
     double der = 0;
@@ -70,37 +71,80 @@ TEST(HistSegm, IncrEqAgreesWithTheReference) {
   // Counts drawn from lo..hi: narrow ranges give equal ratios (ties) and zero terms,
   // negative ones empty or infinite ratios. Five segments of 51 bins (the grid orisk
   // estimates) and eight of 20 take the search bounded by what the later segments must add.
+  // From 150 bins on, a long least length leaves 1 to 41 offsets per boundary, few enough
+  // for the reference and yet more vectors than the bound's tables take steps; `blank`
+  // percent of the bins hold no count (in runs, some longer than a segment), which the
+  // tables skip. No search is long enough to be announced.
   const struct {
     int bins, segm;
     double coe, freq;
-    int lo, hi;
+    int lo, hi, blank = 0, reps = 20;
   } runs[] = {{6, 3, 0.3, 0.0, 0, 40},   {10, 4, 0.0, 0.05, 0, 40}, {12, 5, 0.1, 0.5, 0, 40},
               {51, 3, 0.3, 0.1, 0, 40},  {20, 6, 0.2, 0.01, 0, 40}, {15, 4, 2.5, 0.4, 0, 40},
               {7, 9, 0.3, 0.0, 0, 40},   {3, 3, 0.3, 0.2, 0, 40},   {18, 8, 0.0, 0.0, 0, 2},
               {19, 8, 0.1, 0.2, 0, 40},  {24, 4, 0.3, 0.1, 0, 9},   {20, 8, 0.1, 0.0, 0, 1},
               {18, 9, 0.0, 0.3, -3, 3},  {13, 5, 1.0, 0.5, 0, 40},  {20, 8, 0.0, 1.0, 0, 3},
               {20, 8, 0.2, 0.0, 0, 0},   {16, 5, 0.0, 0.0, 0, 2},   {14, 6, 0.0, 0.3, -3, 3},
-              {51, 5, 0.3, 0.05, 0, 40}, {51, 5, 0.3, 0.0, 0, 2},   {51, 4, 0.3, 0.2, 0, 3}};
+              {51, 5, 0.3, 0.05, 0, 40}, {51, 5, 0.3, 0.0, 0, 2},   {51, 4, 0.3, 0.2, 0, 3},
+              {150, 6, 0.85, 0.1, 0, 40, 0, 4},    {200, 6, 0.9, 0.05, 0, 40, 60, 4},
+              {300, 7, 0.95, 0.2, 0, 9, 70, 2},    {400, 5, 0.9, 0.0, 0, 2, 80, 3},
+              {160, 6, 0.85, 0.3, -3, 3, 30, 4},   {250, 7, 0.95, 0.0, 0, 1, 50, 3},
+              {400, 10, 0.99, 0.1, 0, 40, 50, 3},  {400, 8, 0.97, 0.5, 0, 40, 90, 3},
+              {300, 6, 0.9, 0.2, 0, 0, 0, 2},      {200, 6, 0.9, 1.0, 0, 3, 40, 3},
+              {400, 10, 1.0, 0.1, 0, 40, 50, 1}};
   for (auto &r : runs)
-    for (int rep = 0; rep < 20; rep++) {
+    for (int rep = 0; rep < r.reps; rep++) {
       std::uniform_int_distribution<int> count(r.lo, r.hi);
       HistXX h(0, r.bins - 1, 1, "R", 0);
+      bool blankRun = false;
       for (int i = 0; i < r.bins; i++) {
         const bool none = count(rng) < r.lo + (r.hi - r.lo) / 5;  // empty bins: ratio 0
         h.qXbX[i] = none ? 0 : count(rng);
         h.qXb_X[i] = none ? 0 : count(rng) + 0.75;  // fractions are cut before summing
         h.q_XbX[i] = count(rng) / 4;
         h.q_Xb_X[i] = count(rng) * 3;
+        if (!r.blank) continue;
+        if (i % 16 == 0) blankRun = (int)(rng() % 100) < r.blank;
+        if (blankRun || (int)(rng() % 100) < r.blank / 2)
+          h.qXbX[i] = h.qXb_X[i] = h.q_XbX[i] = h.q_Xb_X[i] = 0;
       }
       std::vector<double> want;
       referenceIncrEq(h, r.segm, r.coe, r.freq, want);
-      h.incrEq(r.segm, r.coe, r.freq);
+      ASSERT_EQ(printed([&] { h.incrEq(r.segm, r.coe, r.freq); }), "");  // short searches
       ASSERT_EQ(h.numPow * 3, (int)want.size()) << r.bins << " bins, " << r.segm << " segments";
       for (int k = 0; k < h.numPow; k++)
         EXPECT_TRUE(h.Pow[k] == want[3 * k] && h.qXbX[k] == want[3 * k + 1] &&
                     h.q_XbX[k] == want[3 * k + 2])
             << r.bins << " bins, segment " << k;
     }
+}
+
+// 3000 counted bins in ten segments: the tables would pass their memory, so the search
+// tries the vectors one by one and says how many first; 150 bins fit them, and nothing is
+// said. The start vector's ratios rise by equal steps from the fixed end 0 to 1 (bending
+// 0): every other vector is cut at the first segment that differs, so the search is short.
+TEST(HistSegm, BeyondTheTablesSaysHowManyVectors) {
+  for (int n : {3000, 150}) {
+    const int segm = 10, least = 3 * n / 100;  // 0.3 * n / 10
+    HistXX h(0, n - 1, 1, "BIG", 0);
+    for (int i = 0; i < n; i++) {
+      const int s = std::min(i / least, segm - 1);
+      h.qXbX[i] = s + 1, h.qXb_X[i] = segm - s, h.q_XbX[i] = segm - s, h.q_Xb_X[i] = s + 1;
+    }
+    const std::string out = printed([&] { h.incrEq(segm, 0.3, 0.0); });
+    const std::string tail = " boundary vectors to try for the least bending of BIG";
+    if (n == 150) {
+      EXPECT_EQ(out, "");
+    } else {
+      ASSERT_GT(out.size(), tail.size() + 2);
+      EXPECT_EQ(out.substr(0, 2), "\n ");
+      EXPECT_EQ(out.substr(out.size() - tail.size()), tail);
+      EXPECT_GT(std::stod(out.substr(2)), 1e20);  // C(2109, 9)
+    }
+    ASSERT_EQ(h.numPow, segm) << n;
+    for (int k = 0; k < segm; k++)
+      EXPECT_TRUE(h.Pow[k] == k * least && h.qXbX[k] == (k + 1.0) / (segm + 1)) << n << " " << k;
+  }
 }
 
 TEST(HistSegm, TiesMergesAndSmallGrids) {
@@ -129,7 +173,8 @@ TEST(HistSegm, TiesMergesAndSmallGrids) {
   EXPECT_TRUE(c.numPow >= 1 && c.Pow[0] == 0);
 
   // Counts that cancel (1 and -1) give every segment an infinite qXbX ratio and every
-  // vector a NaN bending: none comes below 1000000, the start vector 0, 1, 2, 3 stays.
+  // vector a NaN bending: none comes below 1000000, the start vector 0, 1, 2, 3 stays; on
+  // 200 bins, where the search has its tables, the start vector 0, 30, ..., 150 too.
   HistXX nan(0, 11, 1, "N", 0);
   setCounts(nan, {1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1},
             {-1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1},
@@ -137,6 +182,12 @@ TEST(HistSegm, TiesMergesAndSmallGrids) {
   nan.incrEq(4, 0.3, 0.0);
   ASSERT_EQ(nan.numPow, 4);
   EXPECT_TRUE(nan.Pow[1] == 1 && nan.Pow[3] == 3 && nan.q_XbX[3] == 63.0 / 72);
+  HistXX big(0, 199, 1, "N", 0);
+  for (int i = 0; i < 200; i++)
+    big.qXbX[i] = 1, big.qXb_X[i] = -1, big.q_XbX[i] = i % 7, big.q_Xb_X[i] = i % 5;
+  big.incrEq(6, 0.9, 0.0);
+  ASSERT_EQ(big.numPow, 6);
+  for (int k = 0; k < 6; k++) EXPECT_EQ(big.Pow[k], 30 * k);
 
   HistXX one(0, 0, 1, "1", 0), two(0, 1, 1, "2", 0), three(0, 2, 1, "3", 0);
   one.qXbX[0] = 5;
@@ -151,22 +202,35 @@ TEST(HistSegm, TiesMergesAndSmallGrids) {
 }
 
 TEST(HistSegm, BoundaryEnumeration) {
-  // 51 bins, 3 segments, coe 0.3: segments of at least 5 bins (0.3*51/3 = 5.0999...).
+  // 51 bins, 3 segments, coe 0.3: segments of at least 5 bins (0.3*51/3 = 5.0999...); then
+  // 4 of at least 3 on 30 bins, where a step may put two later boundaries back. Every
+  // vector once: C(w + segm - 2, segm - 1) of them for w = bins - segm*least + 1, and one
+  // step in the last boundary for all but the last vector of each earlier pair.
+  const struct {
+    int bins, segm, least, vectors, twos;
+  } grids[] = {{51, 3, 5, 703, 36}, {30, 4, 3, 1330, 189}};
   HistXX h(0, 50, 1, "B", 0);
   for (int i = 0; i < 51; i++) h.qXbX[i] = i % 7, h.qXb_X[i] = i % 5 + 0.5, h.q_XbX[i] = i % 3;
-  int bou[4] = {0, 5, 10, 51}, vectors = 1, twos = 0;
-  int64_t s[4][3], t[4][3];
-  h.makeFreq(0, 3, bou, s[0], s[1], s[2], s[3]);
-  while (int rc = h.nextBou(3, 5, bou, s[0], s[1], s[2], s[3])) {
-    vectors++;
-    twos += rc == 2;
-    ASSERT_TRUE(bou[2] - bou[1] >= 5 && bou[3] - bou[2] >= 5);
-    h.makeFreq(0, 3, bou, t[0], t[1], t[2], t[3]);
-    ASSERT_EQ(0, memcmp(s, t, sizeof s)) << bou[1] << " " << bou[2];  // running sums hold
+  for (const auto &g : grids) {
+    h.numPow = g.bins;  // the first bins of the grid
+    int bou[5] = {0}, vectors = 1, twos = 0;
+    for (int k = 1; k < g.segm; k++) bou[k] = k * g.least;
+    bou[g.segm] = g.bins;
+    int64_t s[4][4], t[4][4];
+    h.makeFreq(0, g.segm, bou, s[0], s[1], s[2], s[3]);
+    while (int rc = h.nextBou(g.segm, g.least, bou, s[0], s[1], s[2], s[3])) {
+      vectors++;
+      twos += rc == 2;
+      for (int k = 1; k <= g.segm; k++) ASSERT_GE(bou[k] - bou[k - 1], g.least);
+      h.makeFreq(0, g.segm, bou, t[0], t[1], t[2], t[3]);
+      for (int k = 0; k < 4; k++)  // running sums hold
+        ASSERT_EQ(0, memcmp(s[k], t[k], g.segm * sizeof s[k][0])) << bou[1] << " " << bou[2];
+    }
+    EXPECT_EQ(vectors, g.vectors);
+    EXPECT_EQ(twos, g.twos);
+    for (int k = 1; k < g.segm; k++) EXPECT_EQ(bou[k], g.bins - (g.segm - k) * g.least);
   }
-  EXPECT_EQ(vectors, 703);
-  EXPECT_EQ(twos, 36);
-  EXPECT_TRUE(bou[1] == 41 && bou[2] == 46);
+  h.numPow = 51;
   int64_t a[] = {1, 2, 3}, b[] = {3, 2, 1}, c[] = {0, 0, 0}, d[] = {1, 1, 1};
   EXPECT_EQ(h.makeDer(3, a, b, c, d, 0.0), 1.0);
 }

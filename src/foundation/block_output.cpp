@@ -1,6 +1,7 @@
 #include "block_output.h"
 
 #include <fcntl.h>
+#include <poll.h>
 #include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -18,7 +19,12 @@ int writeWhole(int fd, const char *buf, size_t len) {
       done += (size_t)n;
     else if (n == 0)
       return EIO;  // a file that takes nothing would be tried for ever
-    else if (errno != EINTR)
+    else if (errno == EAGAIN || errno == EWOULDBLOCK) {
+      // A descriptor left non-blocking by whoever opened it (a shell's pipe, a parent's):
+      // full for now, not failed.
+      struct pollfd p = {fd, POLLOUT, 0};
+      poll(&p, 1, -1);
+    } else if (errno != EINTR)
       return errno;
   }
   return 0;

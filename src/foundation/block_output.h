@@ -10,8 +10,9 @@
 #include <cstdio>
 #include <string>
 
-// Writes the len bytes of buf to fd, a write cut short or interrupted resumed: 0, or the errno
-// of the write that failed (EIO for one that took no byte).
+// Writes the len bytes of buf to fd, a write cut short or interrupted resumed, and one into a
+// full non-blocking descriptor waited for: 0, or the errno of the write that failed (EIO for
+// one that took no byte).
 int writeWhole(int fd, const char *buf, size_t len);
 
 // SIGINT, SIGTERM, SIGHUP and SIGQUIT held while it lives (when `hold`), so that a stop

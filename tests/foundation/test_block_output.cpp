@@ -73,3 +73,27 @@ TEST(BlockOutput, AFileNotCutBackIsSaid) {
   EXPECT_EQ(fstat(fd, &st) == 0 ? st.st_size : -1, 6000);
   close(fd);
 }
+
+// A pipe left non-blocking by whoever made it is full for a while, not failed: every byte
+// reaches a slow reader.
+TEST(BlockOutput, AFullNonBlockingPipeIsWaitedFor) {
+  int fds[2];
+  ASSERT_EQ(pipe(fds), 0);
+  fcntl(fds[1], F_SETFL, O_NONBLOCK);
+  const std::string big(1 << 18, 'a');
+  const pid_t pid = fork();
+  ASSERT_GE(pid, 0);
+  if (pid == 0) {
+    close(fds[0]);
+    _exit(writeWhole(fds[1], big.data(), big.size()));
+  }
+  close(fds[1]);
+  std::string got;
+  char buf[4096];
+  for (ssize_t n; usleep(200), (n = read(fds[0], buf, sizeof buf)) > 0;) got.append(buf, (size_t)n);
+  close(fds[0]);
+  int st = 0;
+  waitpid(pid, &st, 0);
+  EXPECT_TRUE(WIFEXITED(st) && WEXITSTATUS(st) == 0) << st;
+  EXPECT_EQ(got.size(), big.size());
+}

@@ -82,18 +82,13 @@ TEST(BlockOutput, AFullNonBlockingPipeIsWaitedFor) {
   fcntl(fds[1], F_SETFL, O_NONBLOCK);
   const std::string big(1 << 18, 'a');
   const pid_t pid = fork();
-  ASSERT_GE(pid, 0);
-  if (pid == 0) {
-    close(fds[0]);
-    _exit(writeWhole(fds[1], big.data(), big.size()));
-  }
+  if (pid == 0) _exit(writeWhole(fds[1], big.data(), big.size()));
   close(fds[1]);
-  std::string got;
+  size_t got = 0;
   char buf[4096];
-  for (ssize_t n; usleep(200), (n = read(fds[0], buf, sizeof buf)) > 0;) got.append(buf, (size_t)n);
-  close(fds[0]);
+  for (ssize_t n; usleep(200), (n = read(fds[0], buf, sizeof buf)) > 0;) got += (size_t)n;
   int st = 0;
   waitpid(pid, &st, 0);
-  EXPECT_TRUE(WIFEXITED(st) && WEXITSTATUS(st) == 0) << st;
-  EXPECT_EQ(got.size(), big.size());
+  EXPECT_EQ(st, 0);
+  EXPECT_EQ(got, big.size());
 }
